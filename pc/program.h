@@ -1,0 +1,44 @@
+#pragma once
+// The frame of every program: choosing the presenter, the main loop's service point,
+// and one way out that always runs the cleanups (files, ports, vectors, terminal).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/presenter.h"
+
+namespace pc {
+
+// What a program mostly shows; decides the default presenter (window for graphics when a display is there).
+enum class ScreenKind { Text, Graphics };
+
+// Thrown by exitProgram() and by presenters ending a run; runProgram() catches it.
+struct ProgramExit {
+  int code = 0;
+};
+
+// Runs body as the program's main, with the presenter chosen by LABKIT_SCREEN, and returns the exit code.
+int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()>& body);
+
+[[noreturn]] void exitProgram(int code);
+// Ask the program to end at its next service point (window closed, SIGTERM, ...).
+void requestExit(int code);
+
+// Registers a cleanup, run in reverse order on every way out of runProgram.
+void atProgramExit(std::function<void()> cleanup);
+
+// The arguments after the program name.
+const std::vector<std::string>& commandLine();
+
+// Shows the screen (at most every frame interval unless forced) and gathers input.
+// Every key read and every delay passes through here.
+void service(InputWait wait = InputWait::Peek, int timeoutMs = 0);
+// Shows the screen now, whatever the frame interval.
+void showNow();
+
+// Installs a presenter; used by runProgram and by tests.
+void setPresenter(std::unique_ptr<Presenter> presenter);
+Presenter* currentPresenter();
+
+}  // namespace pc

@@ -1,0 +1,26 @@
+#pragma once
+// The PC's I/O port space as the programs use it: byte reads and writes of device registers,
+// the BIOS lists of port base addresses, and the interrupt vectors and controller.
+#include <cstdint>
+
+namespace ports {
+
+std::uint8_t readPort(std::uint16_t address);
+void writePort(std::uint16_t address, std::uint8_t value);
+
+// COM1..COM4 and LPT1..LPT3 base addresses as the BIOS data area lists them (0: no such port).
+std::uint16_t biosComBase(int n);
+std::uint16_t biosLptBase(int n);
+
+// An interrupt routine; it runs on the interrupt thread, one at a time, and ends with an
+// end-of-interrupt to the controller (writePort(0x20, 0x20)) as on the PC.
+using InterruptHandler = void (*)();
+
+InterruptHandler getInterruptVector(int vector);
+void setInterruptVector(int vector, InterruptHandler handler);
+
+// Keep every handler out between these two (they nest like CLI/STI do not: the last call wins).
+void disableInterrupts();
+void enableInterrupts();
+
+}  // namespace ports
