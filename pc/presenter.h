@@ -16,8 +16,10 @@ class Presenter {
   // Move waiting input into the key buffer. With Block and nothing waiting, it may wait up to
   // timeoutMs for input. It may request the program's end through requestExit().
   virtual void gather(InputWait wait, int timeoutMs) = 0;
-  // A tone (the window plays it; a terminal rings its bell; headless runs note it).
+  // A tone of the PC speaker (the window plays it; a terminal rings its bell; headless runs note it).
   virtual void beep(int frequencyHz, int durationMs) = 0;
+  // The bell character written to the screen.
+  virtual void bell() = 0;
   // Put the user's terminal or window back as it was found. Called once, on every way out.
   virtual void close() = 0;
 };
