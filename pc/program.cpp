@@ -23,6 +23,7 @@ constexpr int idlePollMs = 2;
 
 constexpr int noExit = -1;
 std::atomic<int> pendingExit{noExit};
+std::atomic<std::uint64_t> activity{0};
 
 struct ProgramState {
   std::unique_ptr<Presenter> presenter;
@@ -31,6 +32,7 @@ struct ProgramState {
   Clock::time_point lastShow{};
   Clock::time_point quietSince{};
   std::uint64_t quietChanges = 0;
+  std::uint64_t quietActivity = 0;
 };
 
 ProgramState& state() {
@@ -124,6 +126,8 @@ void setPresenter(std::unique_ptr<Presenter> presenter) { state().presenter = st
 
 Presenter* currentPresenter() { return state().presenter.get(); }
 
+void markActive() { activity.fetch_add(1, std::memory_order_relaxed); }
+
 void showNow() {
   ProgramState& s = state();
   if (!s.presenter) return;
@@ -140,8 +144,10 @@ void service(InputWait wait, int timeoutMs) {
 
   const VideoAdapter& v = video();
   if (wait == InputWait::Peek && keyBufferEmpty()) {
-    if (v.changes != s.quietChanges) {
+    std::uint64_t act = activity.load(std::memory_order_relaxed);
+    if (v.changes != s.quietChanges || act != s.quietActivity) {
       s.quietChanges = v.changes;
+      s.quietActivity = act;
       s.quietSince = now;
     } else if (now - s.quietSince >= idleAfter) {
       wait = InputWait::Block;

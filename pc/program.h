@@ -34,6 +34,9 @@ const std::vector<std::string>& commandLine();
 // Shows the screen (at most every frame interval unless forced) and gathers input.
 // Every key read and every delay passes through here.
 void service(InputWait wait = InputWait::Peek, int timeoutMs = 0);
+// Tells the service point that the program is busy with hardware (a port was read or written), so
+// that its key polls are not taken for an idle wait. Safe from any thread.
+void markActive();
 // Shows the screen now, whatever the frame interval.
 void showNow();
 
