@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/gfxtext.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 
@@ -43,13 +44,43 @@ TextWindow activeWindow() {
 
 void changed() { ++video().changes; }
 
+// In a graphics mode the text cells are pixels: 8 wide and as high as the mode's cells.
+constexpr int graphicsCellWidth = 8;
+
+void fillPixelCells(VideoAdapter& v, int row, int fromColumn, int toColumn) {
+  const int height = graphicsCellHeight(v.mode);
+  const int width = (toColumn - fromColumn + 1) * graphicsCellWidth;
+  for (int y = row * height; y < (row + 1) * height; ++y) {
+    std::fill_n(v.pixels.begin() + y * v.width + fromColumn * graphicsCellWidth, width, std::uint8_t{0});
+  }
+}
+
+void scrollPixelCells(VideoAdapter& v, const TextWindow& w) {
+  const int height = graphicsCellHeight(v.mode);
+  const int left = w.left * graphicsCellWidth;
+  const int width = (w.right - w.left + 1) * graphicsCellWidth;
+  for (int y = w.top * height; y < w.bottom * height; ++y) {
+    auto from = v.pixels.begin() + (y + height) * v.width + left;
+    std::copy(from, from + width, v.pixels.begin() + y * v.width + left);
+  }
+  fillPixelCells(v, w.bottom, w.left, w.right);
+}
+
 void fillCells(int row, int fromColumn, int toColumn) {
   VideoAdapter& v = video();
+  if (isGraphicsMode(v)) {
+    fillPixelCells(v, row, fromColumn, toColumn);
+    return;
+  }
   for (int column = fromColumn; column <= toColumn; ++column) cellAt(v, column, row) = Cell{' ', state().attr};
 }
 
 void scrollUp(const TextWindow& w) {
   VideoAdapter& v = video();
+  if (isGraphicsMode(v)) {
+    scrollPixelCells(v, w);
+    return;
+  }
   for (int row = w.top; row < w.bottom; ++row) {
     for (int column = w.left; column <= w.right; ++column) cellAt(v, column, row) = cellAt(v, column, row + 1);
   }
@@ -67,7 +98,11 @@ void lineFeed(const TextWindow& w) {
 
 void putCharacter(std::uint8_t ch, const TextWindow& w) {
   VideoAdapter& v = video();
-  cellAt(v, v.cursorColumn, v.cursorRow) = Cell{ch, state().attr};
+  if (isGraphicsMode(v)) {
+    drawTextCell(v.cursorColumn, v.cursorRow, ch, state().attr & 0x0F);
+  } else {
+    cellAt(v, v.cursorColumn, v.cursorRow) = Cell{ch, state().attr};
+  }
   if (++v.cursorColumn > w.right) {
     v.cursorColumn = w.left;
     lineFeed(w);
@@ -107,7 +142,7 @@ void eraseBack(const TextWindow& w) {
   } else {
     return;
   }
-  cellAt(v, v.cursorColumn, v.cursorRow) = Cell{' ', state().attr};
+  fillCells(v.cursorRow, v.cursorColumn, v.cursorColumn);
   changed();
 }
 

@@ -184,3 +184,34 @@ TEST_F(TextConsole, EveryChangeIsCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every pixel of a graphics text cell (0-based, 8 pixels wide) has this colour.
+bool cellFilled(int column, int row, std::uint8_t colour) {
+  const pc::VideoAdapter& v = pc::video();
+  const int height = pc::graphicsCellHeight(v.mode);
+  for (int y = row * height; y < (row + 1) * height; ++y) {
+    for (int x = column * 8; x < column * 8 + 8; ++x) {
+      if (v.pixels[static_cast<std::size_t>(y) * v.width + x] != colour) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(TextConsole, GraphicsModeWritesWrapAtFortyColumnsAndScrollThePixels) {
+  pc::setVideoMode(pc::VideoMode::Cga320x200);
+  pc::textColor(3);
+  pc::write(std::string(40, ' ') + "\xDB");  // the full block lands in the first cell of row 2
+  EXPECT_TRUE(cellFilled(0, 1, 3));
+  EXPECT_EQ(pc::whereY(), 2);
+  pc::gotoXY(1, 25);
+  pc::write("\xDB\r\n");
+  EXPECT_TRUE(cellFilled(0, 23, 3));
+  EXPECT_TRUE(cellFilled(0, 24, 0));
+  EXPECT_TRUE(cellFilled(0, 0, 3));  // row 2 moved up to row 1
+  pc::clrScr();
+  EXPECT_TRUE(cellFilled(0, 0, 0));
+}
+
+}  // namespace
