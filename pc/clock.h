@@ -1,0 +1,51 @@
+#pragma once
+// Time as the programs knew it on the PC: Delay, GetTime, counted busy loops and Random.
+#include <cstdint>
+#include <optional>
+
+namespace pc {
+
+// Waits ms milliseconds. The screen stays live and keys keep arriving meanwhile (it sleeps in short
+// slices between service points), so a key typed during the wait is in the buffer afterwards.
+void delay(int ms);
+
+struct TimeOfDay {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+};
+
+// The local time of day.
+TimeOfDay timeOfDay();
+
+// Milliseconds since an arbitrary start; never goes back.
+std::int64_t tickMs();
+
+// Counted busy loops ("count from 1 to d") last a fixed real time per count, so that they run at
+// the same pace on every machine. LABKIT_BUSY_UNIT_NS sets the time of one count in nanoseconds
+// (a whole number from 0 to 1000000000; 0 makes every loop instant). The default, 10000 ns (10 µs),
+// gives the belt plant 30 ms a step at delay 1000 and 0.6 s at 20000, and the link-cable sender
+// a pause of 0.4 s between bytes with each nibble held for 0.2 ms.
+constexpr std::int64_t defaultBusyUnitNs = 10000;
+std::optional<std::int64_t> parseBusyUnitNs(const char* text);
+// The unit in force: LABKIT_BUSY_UNIT_NS when it is valid, the default otherwise.
+std::int64_t busyUnitNs();
+
+// Waits units counts (nothing when units < 1). Short waits spin for accuracy; waits of a
+// millisecond or more sleep and keep the screen live, as delay() does.
+void busyWait(std::int64_t units);
+
+// Turbo Pascal's generator: seed := seed × 134775813 + 1 (mod 2^32) before each draw. A record
+// left at seed 0 gives the same sequence at every start; randomize() seeds it from the clock.
+struct Random {
+  std::uint32_t seed = 0;
+};
+
+void randomize(Random& r);
+// A whole number from 0 to n − 1; 0 when n < 1.
+int random(Random& r, int n);
+// A real in [0, 1).
+double randomReal(Random& r);
+
+}  // namespace pc

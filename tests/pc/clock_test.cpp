@@ -1,0 +1,99 @@
+#include "pc/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "pc/program.h"
+
+namespace pc {
+namespace {
+
+// Turbo Pascal's generator written out once more, to check the draws against.
+std::uint32_t nextPascalSeed(std::uint32_t seed) { return static_cast<std::uint32_t>(seed * 134775813ull + 1); }
+
+TEST(Random, UnseededGivesPascalsSequenceFromSeedZero) {
+  Random r;
+  // The first seeds from 0 are 1 and 134775814: random(100) draws 0 and then 3.
+  EXPECT_EQ(random(r, 100), 0);
+  EXPECT_EQ(random(r, 100), 3);
+
+  std::uint32_t seed = r.seed;
+  const int ranges[] = {2, 5, 7, 640, 32767, 1 << 30};
+  for (int i = 0; i < 600; ++i) {
+    int n = ranges[i % 6];
+    seed = nextPascalSeed(seed);
+    int draw = random(r, n);
+    ASSERT_EQ(draw, static_cast<int>((static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32));
+    ASSERT_GE(draw, 0);
+    ASSERT_LT(draw, n);
+  }
+}
+
+TEST(Random, RealDrawsAreTheSeedAsAFraction) {
+  Random r;
+  EXPECT_DOUBLE_EQ(randomReal(r), 1.0 / 4294967296.0);
+  r.seed = 0xFFFFFFFE;  // next seed: 0xFFFFFFFE × 134775813 + 1 mod 2^32
+  std::uint32_t next = nextPascalSeed(0xFFFFFFFE);
+  double x = randomReal(r);
+  EXPECT_DOUBLE_EQ(x, next / 4294967296.0);
+  EXPECT_LT(x, 1.0);
+}
+
+TEST(Random, EmptyRangeDrawsZeroAndStillAdvances) {
+  Random r;
+  EXPECT_EQ(random(r, 0), 0);
+  EXPECT_EQ(random(r, -3), 0);
+  EXPECT_EQ(r.seed, nextPascalSeed(1));
+}
+
+TEST(BusyUnit, ParsesWholeNanosecondsInRange) {
+  EXPECT_EQ(parseBusyUnitNs("1000"), 1000);
+  EXPECT_EQ(parseBusyUnitNs("0"), 0);
+  EXPECT_EQ(parseBusyUnitNs("1000000000"), 1000000000);
+  EXPECT_EQ(parseBusyUnitNs(" 250"), 250);
+  for (const char* bad : {"", "fast", "10us", "1.5", "-1", "1000000001", "99999999999"}) {
+    EXPECT_EQ(parseBusyUnitNs(bad), std::nullopt) << bad;
+  }
+  EXPECT_EQ(parseBusyUnitNs(nullptr), std::nullopt);
+}
+
+// Counts the service points that reach the presenter.
+class CountingPresenter final : public Presenter {
+ public:
+  explicit CountingPresenter(int& gathers) : gathers_(gathers) {}
+  void show(const VideoAdapter&) override {}
+  void gather(InputWait, int) override { ++gathers_; }
+  void beep(int, int) override {}
+  void bell() override {}
+  void close() override {}
+
+ private:
+  int& gathers_;
+};
+
+TEST(Waits, LastAtLeastTheirTimeAndKeepServicing) {
+  using std::chrono::steady_clock;
+  int gathers = 0;
+  setPresenter(std::make_unique<CountingPresenter>(gathers));
+
+  steady_clock::time_point start = steady_clock::now();
+  delay(30);
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(30));
+  EXPECT_GE(gathers, 3);  // slices of a few ms, each through the service point
+
+  int before = gathers;
+  std::int64_t units = 20000000 / std::max<std::int64_t>(busyUnitNs(), 1);  // about 20 ms
+  start = steady_clock::now();
+  busyWait(units);
+  EXPECT_GE(steady_clock::now() - start, std::chrono::nanoseconds(units * busyUnitNs()));
+  if (busyUnitNs() > 0) {
+    EXPECT_GT(gathers, before + 1);
+  }
+
+  setPresenter(nullptr);
+}
+
+}  // namespace
+}  // namespace pc
