@@ -1,0 +1,113 @@
+// The headless presenter: keys from the script named by LABKIT_KEYS, screens into the folder named
+// by LABKIT_DUMP (created if missing; without it nothing is written). A bad script line stops the
+// run before the program starts. When the script is used up and the program polls with an empty
+// buffer, the screen is written as `final` and the run ends with exit code 124; a program that ends
+// by itself keeps its exit code and writes `final` too. Tones and bells are noted in sound.log.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "pc/headless/screen_dump.h"
+#include "pc/headless/script_player.h"
+#include "pc/presenters.h"
+#include "pc/program.h"
+
+namespace pc {
+namespace {
+
+constexpr int scriptUsedUpExitCode = 124;
+
+class HeadlessPresenter final : public Presenter {
+ public:
+  HeadlessPresenter(KeyScript script, std::optional<std::filesystem::path> dumpDir)
+      : dumpDir_(std::move(dumpDir)) {
+    player_.script = std::move(script);
+    player_.snap = [this](const std::string& name) {
+      if (!snap(name)) throw ProgramExit{2};
+    };
+  }
+
+  void show(const VideoAdapter&) override {}
+
+  void gather(InputWait wait, int timeoutMs) override {
+    ScriptClock::time_point now = ScriptClock::now();
+    PlayOutcome outcome = playScript(player_, wait, now);
+    if (outcome.finished) {
+      finalWritten_ = true;
+      snap("final");
+      throw ProgramExit{scriptUsedUpExitCode};
+    }
+    if (wait == InputWait::Block && outcome.wakeAt)
+      std::this_thread::sleep_until(std::min(*outcome.wakeAt, now + std::chrono::milliseconds(timeoutMs)));
+  }
+
+  void beep(int frequencyHz, int durationMs) override {
+    noteSound("beep " + std::to_string(frequencyHz) + ' ' + std::to_string(durationMs));
+  }
+
+  void bell() override { noteSound("bell"); }
+
+  void close() override {
+    if (!finalWritten_) snap("final");
+  }
+
+ private:
+  bool snap(const std::string& name) {
+    if (!dumpDir_) return true;
+    std::string error = writeScreenDump(video(), *dumpDir_, name);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    return error.empty();
+  }
+
+  void noteSound(const std::string& line) {
+    if (!dumpDir_) return;
+    std::ofstream log(*dumpDir_ / "sound.log", std::ios::app);
+    log << line << '\n';
+  }
+
+  ScriptPlayer player_;
+  std::optional<std::filesystem::path> dumpDir_;
+  bool finalWritten_ = false;
+};
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> makeHeadlessPresenter(std::string& whyNot) {
+  KeyScript script;
+  if (const char* keys = std::getenv("LABKIT_KEYS"); keys && *keys) {
+    std::optional<std::string> text = readWholeFile(keys);
+    if (!text) {
+      whyNot = std::string("cannot read the key script ") + keys;
+      return nullptr;
+    }
+    ParsedScript parsed = parseKeyScript(*text);
+    if (parsed.error) {
+      whyNot = std::string(keys) + ":" + std::to_string(parsed.error->line) + ": " + parsed.error->message;
+      return nullptr;
+    }
+    script = std::move(parsed.script);
+  }
+  std::optional<std::filesystem::path> dumpDir;
+  if (const char* dump = std::getenv("LABKIT_DUMP"); dump && *dump) {
+    std::error_code error;
+    std::filesystem::create_directories(dump, error);
+    if (error) {
+      whyNot = std::string("cannot make the dump folder ") + dump + ": " + error.message();
+      return nullptr;
+    }
+    dumpDir = dump;
+  }
+  return std::make_unique<HeadlessPresenter>(std::move(script), std::move(dumpDir));
+}
+
+}  // namespace pc

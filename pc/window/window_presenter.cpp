@@ -1,0 +1,226 @@
+// The window presenter: the adapter drawn by the shared screen renderer into an SDL window that
+// keeps the picture's aspect when resized, keys from SDL events, tones through SDL audio, and
+// PrtSc saving the screen as SCREENnn.PNG in the current folder.
+#include <SDL.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/cp865.h"
+#include "pc/png.h"
+#include "pc/presenters.h"
+#include "pc/program.h"
+#include "pc/window/window_keys.h"
+
+namespace pc {
+namespace {
+
+constexpr int sampleRate = 44100;
+constexpr int bellHz = 800;
+constexpr int bellMs = 120;
+constexpr Uint32 cursorBlinkMs = 267;  // the PC's cursor blinks about twice a second
+
+std::vector<std::int16_t> squareTone(int frequencyHz, int durationMs) {
+  std::size_t count = static_cast<std::size_t>(sampleRate) * static_cast<std::size_t>(durationMs) / 1000;
+  std::vector<std::int16_t> samples(count);
+  constexpr std::int16_t level = 6000;
+  for (std::size_t i = 0; i < count; ++i) {
+    bool high = (i * static_cast<std::size_t>(frequencyHz) * 2 / sampleRate) % 2 == 0;
+    samples[i] = high ? level : static_cast<std::int16_t>(-level);
+  }
+  return samples;
+}
+
+// The first SCREENnn.PNG not taken yet, or nothing when all hundred are.
+std::optional<std::string> freeScreenName() {
+  for (int n = 0; n < 100; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return std::string(name);
+  }
+  return std::nullopt;
+}
+
+// Window size for a picture: the small four-colour screen is shown twice as large.
+int startScale(int width) { return width <= 320 ? 2 : 1; }
+
+class WindowPresenter final : public Presenter {
+ public:
+  WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_AudioDeviceID audio)
+      : window_(window), renderer_(renderer), audio_(audio) {}
+
+  void show(const VideoAdapter& v) override {
+    shown_ = &v;
+    bool cursorPhase = (SDL_GetTicks() / cursorBlinkMs) % 2 == 0;
+    if (v.changes == shownChanges_ && texture_ && cursorPhase == cursorPhase_) return;
+    if (v.changes != shownChanges_ || !texture_) updateTexture(v);
+    cursorPhase_ = cursorPhase;
+    present();
+  }
+
+  void gather(InputWait wait, int timeoutMs) override {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event)) {
+      handle(event);
+      any = true;
+    }
+    if (!any && wait == InputWait::Block && SDL_WaitEventTimeout(&event, timeoutMs)) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+    }
+  }
+
+  void beep(int frequencyHz, int durationMs) override { playTone(frequencyHz, durationMs); }
+
+  void bell() override { playTone(bellHz, bellMs); }
+
+  void close() override {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    texture_ = nullptr;
+    audio_ = 0;
+  }
+
+ private:
+  void updateTexture(const VideoAdapter& v) {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> picture = renderScreen(v, width, height);
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) newPictureSize(width, height);
+    std::vector<Uint8> bytes;
+    bytes.reserve(picture.size() * 3);
+    for (const Rgb& p : picture) bytes.insert(bytes.end(), {p.r, p.g, p.b});
+    SDL_UpdateTexture(texture_, nullptr, bytes.data(), width * 3);
+    shownChanges_ = v.changes;
+  }
+
+  void newPictureSize(int width, int height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+    textureWidth_ = width;
+    textureHeight_ = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    int scale = startScale(width);
+    SDL_SetWindowSize(window_, width * scale, height * scale);
+  }
+
+  void present() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (shown_ && cursorPhase_) drawCursor(*shown_);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // The text cursor is the window's own: a screen file shows the screen memory only.
+  void drawCursor(const VideoAdapter& v) {
+    if (isGraphicsMode(v) || !v.cursorVisible) return;
+    if (v.cursorColumn < 0 || v.cursorColumn >= textColumns || v.cursorRow < 0 || v.cursorRow >= textRows) return;
+    Rgb colour = standardColour(cellAt(v, v.cursorColumn, v.cursorRow).attr & 0x0F);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    SDL_Rect underline{v.cursorColumn * 8, v.cursorRow * 16 + 14, 8, 2};
+    SDL_RenderFillRect(renderer_, &underline);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT: requestExit(0); break;
+      case SDL_TEXTINPUT: typeText(event.text.text); break;
+      case SDL_KEYDOWN: keyDown(event.key.keysym); break;
+      case SDL_KEYUP:
+        if (event.key.keysym.sym == SDLK_LALT)
+          if (std::optional<Key> key = finishAltCode(altCode_)) pushKey(*key);
+        break;
+      case SDL_WINDOWEVENT:
+        if (texture_) present();
+        break;
+      default: break;
+    }
+  }
+
+  void typeText(const char* utf8) {
+    if (altCode_.active || (SDL_GetModState() & KMOD_LALT)) return;
+    for (char c : toCp865(utf8)) pushKey(charKey(static_cast<std::uint8_t>(c)));
+  }
+
+  void keyDown(const SDL_Keysym& keysym) {
+    if (keysym.sym == SDLK_PRINTSCREEN) {
+      saveScreen();
+      return;
+    }
+    if (addAltDigit(altCode_, keysym.sym, keysym.mod)) return;
+    if (std::optional<Key> key = keyForKeyDown(keysym.sym, keysym.mod)) pushKey(*key);
+  }
+
+  void saveScreen() {
+    if (!shown_) return;
+    std::optional<std::string> name = freeScreenName();
+    if (!name) return;
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> picture = renderScreen(*shown_, width, height);
+    if (!writePng(*name, picture, width, height).empty()) bell();
+  }
+
+  void playTone(int frequencyHz, int durationMs) {
+    if (!audio_ || frequencyHz <= 0 || durationMs <= 0) return;
+    std::vector<std::int16_t> samples = squareTone(frequencyHz, durationMs);
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_AudioDeviceID audio_;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  std::uint64_t shownChanges_ = 0;
+  bool cursorPhase_ = false;
+  const VideoAdapter* shown_ = nullptr;
+  AltCode altCode_;
+};
+
+// Sound is a nicety: without an audio device the window still works, silently.
+SDL_AudioDeviceID openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec wanted{};
+  wanted.freq = sampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 1024;
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device) SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    whyNot = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, 640, 400, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (!renderer) {
+    whyNot = SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::make_unique<WindowPresenter>(window, renderer, openAudio());
+}
+
+}  // namespace pc

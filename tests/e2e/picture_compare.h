@@ -1,0 +1,9 @@
+#pragma once
+#include <filesystem>
+
+namespace e2e {
+
+// Adds a test failure, naming the first few differing pixels, unless both PNG files hold the same picture.
+void expectSamePicture(const std::filesystem::path& actual, const std::filesystem::path& wanted);
+
+}  // namespace e2e

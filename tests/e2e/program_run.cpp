@@ -1,0 +1,68 @@
+#include "tests/e2e/program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+RunResult runProgram(const RunRequest& request) {
+  std::filesystem::path errorFile = request.workDir / "stderr.txt";
+  pid_t child = fork();
+  if (child == 0) {
+    for (const auto& [name, value] : request.environment) setenv(name.c_str(), value.c_str(), 1);
+    int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int nothing = open("/dev/null", O_RDONLY);
+    if (err < 0 || nothing < 0 || chdir(request.workDir.c_str()) != 0) _exit(126);
+    dup2(err, STDERR_FILENO);
+    dup2(nothing, STDIN_FILENO);
+    std::vector<char*> argv{const_cast<char*>(request.program.c_str())};
+    for (const std::string& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(request.program.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeLimitMs);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.errorOutput = readFile(errorFile);
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.errorOutput = readFile(errorFile);
+  return result;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::filesystem::path freshDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(LABKIT_BINARY_DIR) / "e2e-runs" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace e2e

@@ -1,0 +1,30 @@
+#pragma once
+// Runs a built program of the kit as a child process, for end-to-end tests.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+  int exitCode = -1;  // -1 when the program did not end by itself within the time limit
+  std::string errorOutput;
+};
+
+struct RunRequest {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // added to this process's
+  std::filesystem::path workDir;
+  int timeLimitMs = 20000;
+};
+
+RunResult runProgram(const RunRequest& request);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& text);
+// A fresh, empty folder for one test's files under the build tree.
+std::filesystem::path freshDir(const std::string& name);
+
+}  // namespace e2e

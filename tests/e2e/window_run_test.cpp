@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/fixture_run.h"
+#include "tests/e2e/picture_compare.h"
+
+namespace e2e {
+namespace {
+
+bool haveCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0; }
+
+TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
+  if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  if (!haveCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
+  HeadlessRun headless = runFixtureHeadless("window-reference", fixtureTour);
+  ASSERT_EQ(headless.result.exitCode, 0) << headless.result.errorOutput;
+
+  std::filesystem::path dir = freshDir("window");
+  RunResult result = runProgram({.program = "xvfb-run",
+                                 .arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh",
+                                               std::string(LABKIT_E2E_DIR) + "/window_prtsc.sh", LABKIT_FIXTURE},
+                                 .environment = {{"LSAN_OPTIONS", "suppressions=" + std::string(LABKIT_E2E_DIR) +
+                                                                      "/window_leaks.supp"}},
+                                 .workDir = dir,
+                                 .timeLimitMs = 60000});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput << readFile(dir / "stderr.txt");
+  expectSamePicture(dir / "SCREEN00.PNG", headless.dump() / "graphics.png");
+}
+
+}  // namespace
+}  // namespace e2e
