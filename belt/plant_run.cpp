@@ -1,0 +1,242 @@
+#include "belt/plant_run.h"
+
+#include "pc/cp865.h"
+#include "pc/keyboard.h"
+#include "pc/program.h"
+
+namespace belt {
+namespace {
+
+constexpr int photocellColumn = 41;
+constexpr int diverterColumn = 40;
+constexpr int belt1Row = 11;
+constexpr int feedRow = 12;
+constexpr int belt2Row = 13;
+constexpr int beltEndColumn = 39;     // where the diverter puts items on belts 1 and 2
+constexpr int feedStartColumn = 42;   // the cell next to the photocell
+constexpr int feedEntryColumn = 80;
+constexpr int powerLineRow = 20;
+constexpr std::uint8_t lowLines = 0xFC;
+constexpr std::uint8_t plainText = 0x07;
+constexpr std::uint8_t redOnBlack = 0x04;
+constexpr std::uint8_t bothColoursInverted = 0x77;
+
+// Screen cells by 1-based (column, row), as the belts are laid out.
+pc::Cell& cell(pc::VideoAdapter& screen, int column, int row) {
+  return pc::cellAt(screen, column - 1, row - 1);
+}
+
+void putChar(pc::VideoAdapter& screen, int column, int row, std::uint8_t ch) {
+  cell(screen, column, row).ch = ch;
+  ++screen.changes;
+}
+
+void putText(pc::VideoAdapter& screen, int column, int row, const std::string& text) {
+  for (std::uint8_t ch : text) putChar(screen, column++, row, ch);
+}
+
+void setAttr(pc::VideoAdapter& screen, int column, int row, std::uint8_t attr) {
+  cell(screen, column, row).attr = attr;
+  ++screen.changes;
+}
+
+// Moves the cells of columns first + 1 .. last one column to the left.
+void shiftLeft(pc::VideoAdapter& screen, int row, int first, int last) {
+  for (int column = first; column < last; ++column) cell(screen, column, row) = cell(screen, column + 1, row);
+  ++screen.changes;
+}
+
+bool isPackage(std::uint8_t ch) { return ch == item::smallPackage || ch == item::largePackage; }
+
+void drawDiverter(PlantRun& run) {
+  std::uint8_t upper = item::blank, middle = item::blank, lower = item::blank;
+  switch (run.diverter) {
+    case Diverter::ToBelt1: middle = '\\'; break;
+    case Diverter::ToBelt2: lower = '/'; break;
+    case Diverter::MovingToBelt1:
+    case Diverter::MovingToBelt2: middle = '-'; break;
+  }
+  putChar(run.screen, diverterColumn, belt1Row, upper);
+  putChar(run.screen, diverterColumn, feedRow, middle);
+  putChar(run.screen, diverterColumn, belt2Row, lower);
+}
+
+std::uint8_t nextFeedItem(PlantRun& run) {
+  if (run.gapCountdown > 0) {
+    --run.gapCountdown;
+    return run.surfaceA;
+  }
+  int r = run.io.random(run.params.packageFrequency);
+  run.gapCountdown = run.params.minPackageGap;
+  if (r == 0) return item::smallPackage;
+  if (r == 1) return item::largePackage;
+  return run.surfaceA;
+}
+
+void count(std::uint16_t& smallCount, std::uint16_t& largeCount, std::uint8_t leaving) {
+  if (leaving == item::smallPackage) ++smallCount;
+  if (leaving == item::largePackage) ++largeCount;
+}
+
+// A moving diverter breaks the package it meets and ends its move either way.
+std::uint8_t breakIfPackage(std::uint8_t leaving, std::uint8_t surface, std::uint16_t& brokenCount) {
+  if (!isPackage(leaving)) return surface;
+  ++brokenCount;
+  return item::broken;
+}
+
+void placeLeavingItem(PlantRun& run) {
+  std::uint8_t leaving = run.itemLeavingPhotocell;
+  std::uint8_t upper = run.surfaceA, lower = run.surfaceA;
+  BeltCounts& c = run.counts;
+  switch (run.diverter) {
+    case Diverter::ToBelt1:
+      upper = leaving;
+      count(c.small1, c.large1, leaving);
+      break;
+    case Diverter::ToBelt2:
+      lower = leaving;
+      count(c.small2, c.large2, leaving);
+      break;
+    case Diverter::MovingToBelt1:
+      upper = breakIfPackage(leaving, run.surfaceA, c.broken1);
+      run.diverter = Diverter::ToBelt1;
+      break;
+    case Diverter::MovingToBelt2:
+      lower = breakIfPackage(leaving, run.surfaceA, c.broken2);
+      run.diverter = Diverter::ToBelt2;
+      break;
+  }
+  putChar(run.screen, beltEndColumn, belt1Row, upper);
+  putChar(run.screen, beltEndColumn, belt2Row, lower);
+}
+
+void moveBelts(PlantRun& run) {
+  std::swap(run.surfaceA, run.surfaceB);
+  std::uint8_t newItem = nextFeedItem(run);
+  run.itemLeavingPhotocell = run.itemAtPhotocell;
+  run.itemAtPhotocell = cell(run.screen, feedStartColumn, feedRow).ch;
+  shiftLeft(run.screen, belt1Row, 1, beltEndColumn);
+  shiftLeft(run.screen, belt2Row, 1, beltEndColumn);
+  placeLeavingItem(run);
+  shiftLeft(run.screen, feedRow, feedStartColumn, feedEntryColumn);
+  putChar(run.screen, feedEntryColumn, feedRow, newItem);
+  if (run.itemAtPhotocell == item::smallPackage) run.photocellSignal = line::dtr;
+  if (run.itemAtPhotocell == item::largePackage) run.photocellSignal = line::dtr | line::rts;
+}
+
+void completeMove(Diverter& diverter) {
+  if (diverter == Diverter::MovingToBelt1) diverter = Diverter::ToBelt1;
+  if (diverter == Diverter::MovingToBelt2) diverter = Diverter::ToBelt2;
+}
+
+void writeControl(PlantRun& run, std::uint8_t value) {
+  run.controlShadow = value;
+  run.io.writeModemControl(value);
+}
+
+void pulseOn(PlantRun& run) {
+  if (run.photocellSignal == 0) {
+    putChar(run.screen, photocellColumn, feedRow, item::photocellEmpty);
+  } else {
+    putChar(run.screen, photocellColumn, feedRow, run.itemAtPhotocell);
+    setAttr(run.screen, photocellColumn, feedRow, run.highlightAttr);
+  }
+  writeControl(run, run.controlShadow | run.photocellSignal);
+}
+
+void pulseOff(PlantRun& run) {
+  setAttr(run.screen, photocellColumn, feedRow, run.normalAttr);
+  writeControl(run, run.controlShadow & lowLines);
+  run.photocellSignal = 0;
+}
+
+void handleKey(PlantRun& run) {
+  if (!pc::keyPressed()) return;
+  run.lastKey = pc::readKey();
+  if (run.lastKey == ctrlC) pc::exitProgram(0);
+  if (run.lastKey == 'P' || run.lastKey == 'p') {
+    run.power = !run.power;
+    putText(run.screen, 1, powerLineRow, powerLine(run.power));
+  }
+}
+
+// Steps 1 to 3 of both polls: the status read, a waiting key, and the power switch.
+void pollLinesAndKeys(PlantRun& run) {
+  // CTS is forced on, so only the power switch decides whether the belts run.
+  run.modemStatus = run.io.readModemStatus() | line::cts;
+  handleKey(run);
+  pollPower(run.speed, (run.modemStatus & line::cts) && run.power, run.params);
+}
+
+bool dsrSet(const PlantRun& run) { return run.modemStatus & line::dsr; }
+
+void drawStripes(pc::VideoAdapter& screen) {
+  for (int column = 2; column <= 38; column += 2) {
+    putChar(screen, column, belt1Row, item::stripe);
+    putChar(screen, column, belt2Row, item::stripe);
+  }
+  for (int column = 43; column <= 79; column += 2) putChar(screen, column, feedRow, item::stripe);
+}
+
+}  // namespace
+
+std::string powerLine(bool powerOn) {
+  return pc::toCp865(powerOn ? "Power=ON  - tast P for at slukke" : "Power=OFF - tast P for at tænde ");
+}
+
+void startRun(PlantRun& run) {
+  run.normalAttr = cell(run.screen, photocellColumn, feedRow).attr;
+  run.highlightAttr = run.normalAttr == plainText ? redOnBlack : run.normalAttr ^ bothColoursInverted;
+  run.power = false;
+  putText(run.screen, 1, powerLineRow, powerLine(run.power));
+  writeControl(run, 0);
+  run.speed = BeltSpeed{MotionState::Stopped, run.params.defaultDelay};
+  drawStripes(run.screen);
+  run.counts = BeltCounts{};
+  run.photocellSignal = 0;
+  run.diverter = Diverter::ToBelt1;
+  drawDiverter(run);
+  putChar(run.screen, photocellColumn, feedRow, item::photocellEmpty);
+  run.gapCountdown = 0;
+  run.surfaceA = item::blank;
+  run.surfaceB = item::stripe;
+  run.lastKey = ' ';
+  run.itemLeavingPhotocell = item::blank;
+  run.itemAtPhotocell = item::stripe;
+}
+
+void firstPoll(PlantRun& run) {
+  pollLinesAndKeys(run);
+  run.diverter = dsrSet(run) ? Diverter::ToBelt2 : Diverter::ToBelt1;
+}
+
+void secondPoll(PlantRun& run) {
+  pollLinesAndKeys(run);
+  if (dsrSet(run) && run.diverter != Diverter::ToBelt2) run.diverter = Diverter::MovingToBelt2;
+  if (!dsrSet(run) && run.diverter != Diverter::ToBelt1) run.diverter = Diverter::MovingToBelt1;
+}
+
+void stepPlant(PlantRun& run) {
+  drawDiverter(run);
+  if (run.speed.state == MotionState::Stopped) {
+    completeMove(run.diverter);
+  } else {
+    moveBelts(run);
+  }
+  pulseOn(run);
+  run.io.wait(run.speed.delay);
+  run.io.wait(run.speed.delay);
+  pulseOff(run);
+  changeSpeed(run.speed, run.params);
+  firstPoll(run);
+  run.io.wait(run.speed.delay);
+  secondPoll(run);
+  while (run.speed.state == MotionState::Stopped && run.lastKey != esc) firstPoll(run);
+}
+
+void runPlant(PlantRun& run) {
+  while (run.lastKey != esc) stepPlant(run);
+}
+
+}  // namespace belt
