@@ -51,6 +51,7 @@ int textWidth(std::string_view text) {
 int textHeight(std::string_view) { return glyphSize * painter::settings().magnification; }
 
 void outTextXY(int x, int y, std::string_view text) {
+  if (!isGraphicsMode(video())) return;
   const painter::Settings& s = painter::settings();
   const int left = x - justifyOffset(textWidth(text), s.horizontal == HorizJustify::Center,
                                      s.horizontal == HorizJustify::Right);
