@@ -49,10 +49,22 @@ std::optional<std::string> freeScreenName() {
 // Window size for a picture: the small four-colour screen is shown twice as large.
 int startScale(int width) { return width <= 320 ? 2 : 1; }
 
+// Sound is a nicety: without an audio device the window still works, silently.
+SDL_AudioDeviceID openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec wanted{};
+  wanted.freq = sampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 1024;
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device) SDL_PauseAudioDevice(device, 0);
+  return device;
+}
+
 class WindowPresenter final : public Presenter {
  public:
-  WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_AudioDeviceID audio)
-      : window_(window), renderer_(renderer), audio_(audio) {}
+  WindowPresenter(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
   void show(const VideoAdapter& v) override {
     shown_ = &v;
@@ -171,7 +183,12 @@ class WindowPresenter final : public Presenter {
     if (!writePng(*name, picture, width, height).empty()) bell();
   }
 
+  // The audio device opens with the first tone, so that silent programs never touch it.
   void playTone(int frequencyHz, int durationMs) {
+    if (!audioTried_) {
+      audio_ = openAudio();
+      audioTried_ = true;
+    }
     if (!audio_ || frequencyHz <= 0 || durationMs <= 0) return;
     std::vector<std::int16_t> samples = squareTone(frequencyHz, durationMs);
     SDL_ClearQueuedAudio(audio_);
@@ -180,7 +197,8 @@ class WindowPresenter final : public Presenter {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
-  SDL_AudioDeviceID audio_;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
@@ -189,19 +207,6 @@ class WindowPresenter final : public Presenter {
   const VideoAdapter* shown_ = nullptr;
   AltCode altCode_;
 };
-
-// Sound is a nicety: without an audio device the window still works, silently.
-SDL_AudioDeviceID openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-  SDL_AudioSpec wanted{};
-  wanted.freq = sampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 1024;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (device) SDL_PauseAudioDevice(device, 0);
-  return device;
-}
 
 }  // namespace
 
@@ -220,7 +225,7 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
     return nullptr;
   }
   SDL_StartTextInput();
-  return std::make_unique<WindowPresenter>(window, renderer, openAudio());
+  return std::make_unique<WindowPresenter>(window, renderer);
 }
 
 }  // namespace pc

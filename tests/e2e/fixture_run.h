@@ -28,11 +28,13 @@ struct HeadlessRun {
 inline HeadlessRun runFixtureHeadless(const std::string& testName, const std::string& script) {
   HeadlessRun run{{}, freshDir(testName)};
   writeFile(run.dir / "keys.txt", script);
-  run.result = runProgram({.program = LABKIT_FIXTURE,
-                           .environment = {{"LABKIT_SCREEN", "headless"},
-                                           {"LABKIT_KEYS", (run.dir / "keys.txt").string()},
-                                           {"LABKIT_DUMP", run.dump().string()}},
-                           .workDir = run.dir});
+  RunRequest request;
+  request.program = LABKIT_FIXTURE;
+  request.environment = {{"LABKIT_SCREEN", "headless"},
+                         {"LABKIT_KEYS", (run.dir / "keys.txt").string()},
+                         {"LABKIT_DUMP", run.dump().string()}};
+  request.workDir = run.dir;
+  run.result = runProgram(request);
   return run;
 }
 

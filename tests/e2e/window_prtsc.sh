@@ -1,7 +1,8 @@
 #!/bin/sh
-# window_prtsc.sh FIXTURE: runs FIXTURE in a window on this X display, in the current folder, takes
-# it to its graphics screen with xdotool, presses PrtSc there and then Esc. Exits with the fixture's
-# exit code, or 90 when its window did not appear.
+# window_prtsc.sh FIXTURE: runs FIXTURE in a window on this X display, in the current folder, and
+# takes it through its tour with xdotool, pressing PrtSc on the echoed line (SCREEN00.PNG) and on
+# the graphics screen (SCREEN01.PNG). Exits with the fixture's exit code, or 90 when its window did
+# not appear.
 set -u
 fixture=$1
 LABKIT_SCREEN=window "$fixture" 2>stderr.txt &
@@ -20,15 +21,24 @@ fi
 # With no window manager the keyboard follows the pointer.
 xdotool mousemove --window "$window" 20 20
 sleep 0.5
-xdotool type --delay 30 "Hej Søren"
+# The line that the headless tour types: Ø (157) and character 255 as Alt codes on the keypad, since
+# xdotool gives capitals beyond ASCII in lower case.
+xdotool type --delay 30 "Hej Søren, "
+xdotool keydown Alt_L key KP_1 KP_5 KP_7 keyup Alt_L
+xdotool keydown Alt_L key KP_2 KP_5 KP_5 keyup Alt_L
+xdotool type "!"
 xdotool key Return
-sleep 0.3
+sleep 0.5
+press_print() {
+  xdotool key Print
+  for _ in $(seq 50); do
+    [ -f "$1" ] && break
+    sleep 0.1
+  done
+}
+press_print SCREEN00.PNG
 xdotool key F1
 sleep 1
-xdotool key Print
-for _ in $(seq 50); do
-  [ -f SCREEN00.PNG ] && break
-  sleep 0.1
-done
+press_print SCREEN01.PNG
 xdotool key Escape
 wait "$pid"

@@ -17,15 +17,17 @@ TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
   ASSERT_EQ(headless.result.exitCode, 0) << headless.result.errorOutput;
 
   std::filesystem::path dir = freshDir("window");
-  RunResult result = runProgram({.program = "xvfb-run",
-                                 .arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh",
-                                               std::string(LABKIT_E2E_DIR) + "/window_prtsc.sh", LABKIT_FIXTURE},
-                                 .environment = {{"LSAN_OPTIONS", "suppressions=" + std::string(LABKIT_E2E_DIR) +
-                                                                      "/window_leaks.supp"}},
-                                 .workDir = dir,
-                                 .timeLimitMs = 60000});
+  RunRequest request;
+  request.program = "xvfb-run";
+  request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_prtsc.sh",
+                       LABKIT_FIXTURE};
+  request.environment = {{"LSAN_OPTIONS", "suppressions=" + std::string(LABKIT_E2E_DIR) + "/window_leaks.supp"}};
+  request.workDir = dir;
+  request.timeLimitMs = 60000;
+  RunResult result = runProgram(request);
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput << readFile(dir / "stderr.txt");
-  expectSamePicture(dir / "SCREEN00.PNG", headless.dump() / "graphics.png");
+  expectSamePicture(dir / "SCREEN00.PNG", std::filesystem::path(LABKIT_E2E_DIR) / "expected" / "window-echo.png");
+  expectSamePicture(dir / "SCREEN01.PNG", headless.dump() / "graphics.png");
 }
 
 }  // namespace
