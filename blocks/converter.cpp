@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pc/numtext.h"
+
 namespace blocks {
 namespace {
 
@@ -29,7 +31,7 @@ constexpr std::array<Resolution, 12> resolutions{{
 constexpr Resolution widest{0, 24, 16777216};
 
 Resolution resolutionFor(Real requestedBits) {
-  std::int64_t halfBits = roundToWhole(2 * requestedBits);
+  std::int64_t halfBits = pc::roundHalfAway(2 * requestedBits);
   for (const Resolution& r : resolutions)
     if (halfBits <= r.upToHalfBits) return r;
   return widest;
@@ -50,7 +52,7 @@ void ConverterBlock::init(Real maximum, Real minimum, Real bits) {
 Real ConverterBlock::step(Real x) const {
   if (x < min) return min;
   if (x > max) return max;
-  return static_cast<Real>(roundToWhole((x - min) * inverseStep)) * stepSize + min;
+  return static_cast<Real>(pc::roundHalfAway((x - min) * inverseStep)) * stepSize + min;
 }
 
 }  // namespace blocks

@@ -1,6 +1,7 @@
 #include "blocks/dead_time.h"
 
 #include "pc/cp865.h"
+#include "pc/numtext.h"
 #include "pc/text.h"
 #include "pc/video.h"
 
@@ -18,7 +19,7 @@ std::string deadTimeRefusal(std::int64_t steps) {
 void DeadTimeBlock::init(Real Td, Real T) {
   buffer.fill(0);
   refusedDelay.reset();
-  std::int64_t steps = roundToWhole(Td / T);
+  std::int64_t steps = pc::roundHalfAway(Td / T);
   if (steps < 0 || steps > maxDeadTimeSteps) {
     refusedDelay = steps;
     // On a graphics screen the line would land at the text cursor over the curves; the owner

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "pc/numtext.h"
+
 namespace blocks {
 
 void PulseSource::init(Real pulseAmplitude, Real duration, Real T) {
   amplitude = pulseAmplitude;
-  remaining = roundToWhole(duration / T);
+  remaining = pc::roundHalfAway(duration / T);
 }
 
 Real PulseSource::step() {
