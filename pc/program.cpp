@@ -26,6 +26,7 @@ std::atomic<int> pendingExit{noExit};
 std::atomic<std::uint64_t> activity{0};
 
 struct ProgramState {
+  ScreenKind kind = ScreenKind::Text;
   std::unique_ptr<Presenter> presenter;
   std::vector<std::function<void()>> cleanups;
   std::vector<std::string> arguments;
@@ -96,6 +97,7 @@ std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
 int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()>& body) {
   ProgramState& s = state();
   s.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  s.kind = kind;
   s.presenter = choosePresenter(kind);
   if (!s.presenter) return 2;
   int code = 0;
@@ -121,6 +123,16 @@ void requestExit(int code) { pendingExit.store(code); }
 void atProgramExit(std::function<void()> cleanup) { state().cleanups.push_back(std::move(cleanup)); }
 
 const std::vector<std::string>& commandLine() { return state().arguments; }
+
+void prepareForExec() {
+  runCleanups();
+  closePresenter();
+}
+
+void reopenAfterFailedExec() {
+  ProgramState& s = state();
+  if (!s.presenter) s.presenter = choosePresenter(s.kind);
+}
 
 void setPresenter(std::unique_ptr<Presenter> presenter) { state().presenter = std::move(presenter); }
 

@@ -40,6 +40,13 @@ void markActive();
 // Shows the screen now, whatever the frame interval.
 void showNow();
 
+// Before this process is replaced by another program: runs the cleanups and closes the presenter,
+// as the program's end would.
+void prepareForExec();
+// After a replacement that failed: opens a presenter again over the unchanged screen, so that the
+// program can still say what went wrong. The cleanups stay done.
+void reopenAfterFailedExec();
+
 // Installs a presenter; used by runProgram and by tests.
 void setPresenter(std::unique_ptr<Presenter> presenter);
 Presenter* currentPresenter();
