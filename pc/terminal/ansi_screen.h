@@ -1,0 +1,38 @@
+#pragma once
+// The terminal's picture as data, and the bytes that turn one picture into the next.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pc/video.h"
+
+namespace pc {
+
+// What the terminal shows in its top-left 80x25 characters. The attribute's bit 7 is shown as a
+// bright background rather than blinking, so that pictures can use all 16 background colours.
+struct Screen {
+  std::array<Cell, textColumns * textRows> cells{};
+  int cursorColumn = 0;  // 0-based
+  int cursorRow = 0;
+  bool cursorVisible = true;
+  bool operator==(const Screen&) const = default;
+};
+
+enum class ColourDepth { Sixteen, TrueColour };
+
+// The attribute the terminal's SGR state paints in; nothing while it is not known.
+using Pen = std::optional<std::uint8_t>;
+
+// Bytes that bring a terminal showing `before` (and painting in `pen`) to `after`: only changed
+// cells are written, the cursor is moved between runs and the colours are set only where they
+// change. `pen` is updated to what the terminal paints in afterwards.
+std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth depth, Pen& pen);
+std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth depth);
+// Bytes that draw every cell and the cursor, whatever the terminal showed.
+std::string encodeAnsiFull(const Screen& after, ColourDepth depth, Pen& pen);
+
+// The colour depth that COLORTERM announces.
+ColourDepth colourDepthFromEnvironment();
+
+}  // namespace pc

@@ -1,0 +1,131 @@
+#include "pc/terminal/terminal_presenter.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include "pc/keyboard.h"
+#include "pc/presenters.h"
+#include "pc/program.h"
+#include "pc/terminal/adapter_screen.h"
+#include "pc/terminal/ansi_screen.h"
+#include "pc/terminal/key_decoder.h"
+#include "pc/terminal/terminal_session.h"
+
+namespace pc {
+namespace {
+
+using Clock = KeyDecoder::Clock;
+
+std::string tooSmallMessage(TerminalSize size) {
+  return "\x1b[0m\x1b[2J\x1b[H\x1b[?25lMake the terminal at least 80x25 characters (it is " +
+         std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
+}
+
+class TerminalPresenter final : public Presenter {
+ public:
+  TerminalPresenter(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd), depth_(colourDepthFromEnvironment()) {}
+
+  void show(const VideoAdapter& v) override {
+    if (takeTerminalResized()) fullRedraw_ = true;
+    if (fullRedraw_) {
+      redraw(v);
+    } else if (!tooSmall_ && v.changes != shownChanges_) {
+      Screen next = screenOfAdapter(v);
+      writeAll(fd_, encodeAnsi(shown_, next, depth_, pen_));
+      shown_ = next;
+      shownChanges_ = v.changes;
+    }
+  }
+
+  void gather(InputWait wait, int timeoutMs) override {
+    int timeout = wait == InputWait::Block ? timeoutMs : 0;
+    if (std::optional<Clock::time_point> deadline = decoder_.deadline()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      timeout = std::clamp(static_cast<int>(left), 0, timeout);
+    }
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeout);
+    std::vector<Key> keys;
+    if (ready > 0 && (p.revents & POLLIN)) {
+      char bytes[256];
+      const ssize_t count = ::read(fd_, bytes, sizeof bytes);
+      if (count > 0) keys = decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), Clock::now());
+      if (count == 0) hangUp();
+    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR))) {
+      hangUp();
+    }
+    for (Key k : decoder_.expire(Clock::now())) keys.push_back(k);
+    for (Key k : keys) {
+      if (!pushKey(k)) bell();  // the PC beeps when its key buffer is full
+    }
+    if (takeTerminalResized()) {
+      fullRedraw_ = true;
+      show(video());
+    }
+  }
+
+  void beep(int, int) override { bell(); }
+  void bell() override { writeAll(fd_, "\a"); }
+
+  void close() override {
+    endTerminalSession();
+    if (ownsFd_) ::close(fd_);
+  }
+
+ private:
+  void redraw(const VideoAdapter& v) {
+    fullRedraw_ = false;
+    pen_.reset();
+    std::optional<TerminalSize> size = terminalSize(fd_);
+    tooSmall_ = size && (size->columns < textColumns || size->rows < textRows);
+    if (tooSmall_) {
+      writeAll(fd_, tooSmallMessage(*size));
+      return;
+    }
+    shown_ = screenOfAdapter(v);
+    shownChanges_ = v.changes;
+    writeAll(fd_, "\x1b[0m\x1b[2J" + encodeAnsiFull(shown_, depth_, pen_));
+  }
+
+  void hangUp() {
+    // Nobody is left to type: the program ends as if the terminal's hang-up signal had come.
+    requestExit(128 + SIGHUP);
+  }
+
+  int fd_;
+  bool ownsFd_;
+  ColourDepth depth_;
+  KeyDecoder decoder_;
+  Screen shown_;
+  Pen pen_;
+  std::uint64_t shownChanges_ = 0;
+  bool fullRedraw_ = true;
+  bool tooSmall_ = false;
+};
+
+std::unique_ptr<Presenter> startOn(int fd, bool ownsFd, std::string& whyNot) {
+  if (!beginTerminalSession(fd, whyNot)) return nullptr;
+  return std::make_unique<TerminalPresenter>(fd, ownsFd);
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> makeTerminalPresenterOn(int fd, std::string& whyNot) { return startOn(fd, false, whyNot); }
+
+std::unique_ptr<Presenter> makeTerminalPresenter(std::string& whyNot) {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    whyNot = std::string("no terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<Presenter> p = startOn(fd, true, whyNot);
+  if (!p) ::close(fd);
+  return p;
+}
+
+}  // namespace pc
