@@ -8,6 +8,10 @@
 
 namespace meter {
 
+// Both ends run the line at 1200 baud, 7 data bits, no parity, 2 stop bits.
+constexpr std::uint16_t meterDivisor = 96;
+constexpr std::uint8_t meterLineControl = 0x06;
+
 constexpr std::uint8_t requestReading = 'D';
 constexpr std::uint8_t requestMemory = 'M';
 constexpr std::uint8_t requestClear = 'C';

@@ -22,7 +22,7 @@ std::string printerLine(long readingNumber, std::string_view readingTime, const 
   char number[24];
   std::snprintf(number, sizeof number, "%3ld", readingNumber);
   return std::string(number) + std::string(6, ' ') + std::string(readingTime) + "  " + reading.signText + " " +
-         reading.valueText + " " + reading.unitText + "\r\n";
+         reading.valueText + " " + reading.unitText;
 }
 
 std::vector<std::string> recordFileLines(std::string& lastUnitWritten, std::string_view functionCaption,

@@ -11,7 +11,7 @@ namespace meter {
 // The time of day as "hh:mm:ss", rounded to the nearest second (50 hundredths and more count up).
 std::string readingTimeText(int hours, int minutes, int seconds, int hundredths);
 
-// Number (three columns), time and "sign value unit", ended by CR LF.
+// Number (three columns), time and "sign value unit"; the printer ends the line.
 std::string printerLine(long readingNumber, std::string_view readingTime, const MeterReading& reading);
 
 // Separates the time from the value in a record with time recording on.

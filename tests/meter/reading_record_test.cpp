@@ -78,8 +78,8 @@ TEST(ReadingTime, RoundsToTheNearestSecond) {
 }
 
 TEST(PrinterLine, NumberTimeAndReading) {
-  EXPECT_EQ(printerLine(7, "13:04:05", readingOf("DC-1.2345mV  \r")), "  7      13:04:05  - 1.2345 mV  \r\n");
-  EXPECT_EQ(printerLine(1234, "13:04:05", readingOf("DC 0O.000 V  \r")), "1234      13:04:05    OFL  V  \r\n");
+  EXPECT_EQ(printerLine(7, "13:04:05", readingOf("DC-1.2345mV  \r")), "  7      13:04:05  - 1.2345 mV  ");
+  EXPECT_EQ(printerLine(1234, "13:04:05", readingOf("DC 0O.000 V  \r")), "1234      13:04:05    OFL  V  ");
 }
 
 TEST(RecordFile, HeaderOnlyWhenTheUnitChanges) {

@@ -1,0 +1,23 @@
+#pragma once
+// dmmbar's record file. Every line goes to the disk as it is written, so a fault later on (a full
+// disk, the program's end) never takes a reading that was already recorded with it.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace meter {
+
+struct RecordFile {
+  std::FILE* handle = nullptr;
+};
+
+// The error's text when it fails; nothing when all went well.
+using FileError = std::optional<std::string>;
+
+// Creates the file, emptying one that exists; a file still open is closed first.
+[[nodiscard]] FileError createRecordFile(RecordFile& file, const std::string& name);
+[[nodiscard]] FileError writeRecordLines(RecordFile& file, const std::vector<std::string>& lines);
+void closeRecordFile(RecordFile& file);
+
+}  // namespace meter
