@@ -1,0 +1,237 @@
+#include "bench/null_modem_cable.h"
+
+#include <atomic>
+#include <thread>
+
+#include "bench/cable_end.h"
+#include "bench/futex.h"
+#include "bench/shared_segment.h"
+
+namespace bench {
+namespace {
+
+using ports::Clock;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t layoutVersion = 1;
+constexpr std::uint32_t queueSize = 4096;
+constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
+
+constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
+
+std::int64_t nowNs() { return Clock::now().time_since_epoch().count(); }
+Clock::time_point timeAt(std::int64_t ns) { return Clock::time_point(Clock::duration(ns)); }
+
+// Characters on their way to one end, in flight or waiting to be taken.
+struct WireChar {
+  std::uint8_t value;
+  bool isBreak;
+  std::uint32_t format;              // the sender's, so that a receiver set differently sees garbage
+  std::atomic<std::int64_t> arrives;  // 0: untimed, whenever the receiver has room
+};
+
+struct CharQueue {
+  std::atomic<std::uint32_t> head;  // written by the sender
+  std::atomic<std::uint32_t> tail;  // written by the receiver
+  std::atomic<std::uint32_t> lost;  // the queue was full: the next character comes with an overrun
+  WireChar chars[queueSize];
+};
+
+struct EndState {
+  std::atomic<std::uint32_t> owner;
+  std::atomic<std::uint32_t> outputs;
+  std::atomic<std::uint32_t> dtrChanges;
+  std::atomic<std::uint32_t> rtsChanges;
+  std::atomic<std::uint32_t> doorbell;  // rung whenever something this end should look at changes
+  std::atomic<std::int64_t> wireFree;   // when this end's last character has left
+  CharQueue incoming;
+};
+
+struct CableLayout {
+  std::atomic<std::uint32_t> version;
+  EndState ends[2];
+};
+
+std::uint32_t packFormat(const ports::SerialFormat& f) {
+  return static_cast<std::uint32_t>(f.baud) | static_cast<std::uint32_t>(f.dataBits - 5) << 20 |
+         static_cast<std::uint32_t>(f.stopBits - 1) << 22 | static_cast<std::uint32_t>(f.parity) << 23;
+}
+
+std::chrono::nanoseconds characterTime(const ports::SerialFormat& f) {
+  int bits = 1 + f.dataBits + (f.parity == ports::Parity::None ? 0 : 1) + f.stopBits;
+  return std::chrono::nanoseconds(1'000'000'000LL * bits / std::max(f.baud, 1));
+}
+
+class NullModemEnd final : public ports::SerialLine {
+ public:
+  NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed)
+      : segment_(std::move(segment)), side_(side), timed_(timed) {
+    EndState& me = mine();
+    me.outputs.store(0);
+    me.incoming.tail.store(me.incoming.head.load());
+    me.incoming.lost.store(0);
+    me.wireFree.store(0);
+    seenDtrChanges_ = peer().dtrChanges.load();
+    seenRtsChanges_ = peer().rtsChanges.load();
+    ring(peer().doorbell);
+  }
+
+  ~NullModemEnd() override {
+    stopping_.store(true);
+    ring(mine().doorbell);
+    if (watcher_.joinable()) watcher_.join();
+    setOutputs({});
+    releaseEnd(mine().owner);
+    ring(peer().doorbell);
+  }
+
+  void startWatching(std::function<void()> notify) override {
+    notify_ = std::move(notify);
+    watcher_ = std::thread([this] { watch(); });
+  }
+
+  void setFormat(const ports::SerialFormat& format) override {
+    format_ = format;
+    packedFormat_ = packFormat(format);
+  }
+
+  void setBreak(bool on) override {
+    if (on) push(0, true);
+  }
+
+  Clock::time_point send(std::uint8_t byte) override { return push(byte, false); }
+
+  std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
+    CharQueue& q = mine().incoming;
+    std::uint32_t tail = q.tail.load(std::memory_order_relaxed);
+    if (tail == q.head.load(std::memory_order_acquire)) return std::nullopt;
+    WireChar& c = q.chars[tail % queueSize];
+    std::int64_t arrives = c.arrives.load(std::memory_order_relaxed);
+    if (arrives == 0 ? receiverFull : arrives > nowNs()) return std::nullopt;
+    ports::ReceivedByte got{c.value, {}};
+    got.errors.breakReceived = c.isBreak;
+    got.errors.framing = c.isBreak || c.format != packedFormat_;
+    got.errors.overrun = q.lost.exchange(0) != 0;
+    q.tail.store(tail + 1, std::memory_order_release);
+    return got;
+  }
+
+  void setOutputs(ports::ModemOutputs outputs) override {
+    EndState& me = mine();
+    std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
+    std::uint32_t was = me.outputs.load();
+    if (now == was) return;
+    if ((now ^ was) & dtrBit) me.dtrChanges.fetch_add(1);
+    if ((now ^ was) & rtsBit) me.rtsChanges.fetch_add(1);
+    me.outputs.store(now);
+    ring(peer().doorbell);
+  }
+
+  ports::ModemInputs inputs() override {
+    EndState& other = peer();
+    ports::ModemInputs in;
+    std::uint32_t dtrChanges = other.dtrChanges.load();
+    std::uint32_t rtsChanges = other.rtsChanges.load();
+    if (peerPresent()) {
+      std::uint32_t lines = other.outputs.load();
+      in.dsr = lines & dtrBit;
+      in.cts = lines & rtsBit;
+      in.dsrChanged = dtrChanges != seenDtrChanges_;
+      in.ctsChanged = rtsChanges != seenRtsChanges_;
+    }
+    seenDtrChanges_ = dtrChanges;
+    seenRtsChanges_ = rtsChanges;
+    return in;
+  }
+
+ private:
+  CableLayout& cable() const { return *static_cast<CableLayout*>(segment_->base()); }
+  EndState& mine() const { return cable().ends[side_]; }
+  EndState& peer() const { return cable().ends[1 - side_]; }
+
+  bool peerPresent() { return processAlive(peer().owner.load()); }
+
+  Clock::time_point push(std::uint8_t byte, bool isBreak) {
+    EndState& me = mine();
+    std::int64_t leaves = nowNs();
+    if (timed_) {
+      leaves = std::max(leaves, me.wireFree.load()) + characterTime(format_).count();
+      me.wireFree.store(leaves);
+      pendingSent_.store(leaves);
+      ring(me.doorbell);
+    }
+    if (peerPresent()) {
+      CharQueue& q = peer().incoming;
+      std::uint32_t head = q.head.load(std::memory_order_relaxed);
+      if (head - q.tail.load(std::memory_order_acquire) >= queueSize) {
+        q.lost.store(1);
+      } else {
+        WireChar& c = q.chars[head % queueSize];
+        c.value = byte;
+        c.isBreak = isBreak;
+        c.format = packedFormat_;
+        c.arrives.store(timed_ ? leaves : 0, std::memory_order_relaxed);
+        q.head.store(head + 1, std::memory_order_release);
+      }
+      ring(peer().doorbell);
+    }
+    return timeAt(leaves);
+  }
+
+  // The next moment something is due without anyone ringing: a timed character arriving here, or
+  // our own last character leaving the wire.
+  std::int64_t nextDue(std::int64_t now) const {
+    std::int64_t due = now + std::chrono::nanoseconds(lookAgain).count();
+    CharQueue& q = mine().incoming;
+    std::uint32_t tail = q.tail.load(std::memory_order_acquire);
+    if (tail != q.head.load(std::memory_order_acquire)) {
+      std::int64_t arrives = q.chars[tail % queueSize].arrives.load(std::memory_order_relaxed);
+      if (arrives > now) due = std::min(due, arrives);
+    }
+    std::int64_t sent = pendingSent_.load();
+    if (sent > now) due = std::min(due, sent);
+    return due;
+  }
+
+  void watch() {
+    EndState& me = mine();
+    while (!stopping_.load()) {
+      std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
+      std::int64_t now = nowNs();
+      futexWait(me.doorbell, seen, std::chrono::nanoseconds(nextDue(now) - now));
+      if (stopping_.load()) break;
+      notify_();
+    }
+  }
+
+  std::unique_ptr<SharedSegment> segment_;
+  int side_;
+  bool timed_;
+  ports::SerialFormat format_;
+  std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
+  std::uint32_t seenDtrChanges_ = 0;
+  std::uint32_t seenRtsChanges_ = 0;
+  std::atomic<std::int64_t> pendingSent_{0};
+  std::atomic<bool> stopping_{false};
+  std::function<void()> notify_;
+  std::thread watcher_;
+};
+
+}  // namespace
+
+ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed) {
+  SegmentResult opened = openSharedSegment(cableSegmentName("serial", name), sizeof(CableLayout));
+  if (!opened.segment) return ports::OpenResult<ports::SerialLine>::failure(opened.error);
+  auto& layout = *static_cast<CableLayout*>(opened.segment->base());
+  std::uint32_t version = 0;
+  if (!layout.version.compare_exchange_strong(version, layoutVersion) && version != layoutVersion)
+    return ports::OpenResult<ports::SerialLine>::failure("cable " + name + " was made by another version; remove /dev/shm/" +
+                                                         cableSegmentName("serial", name));
+  int side = claimEnd(layout.ends[0].owner, layout.ends[1].owner);
+  if (side < 0)
+    return ports::OpenResult<ports::SerialLine>::failure(
+        bothEndsTaken(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
+  return {std::make_unique<NullModemEnd>(std::move(opened.segment), side, timed), {}};
+}
+
+}  // namespace bench

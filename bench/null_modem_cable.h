@@ -1,0 +1,15 @@
+#pragma once
+// The bench null-modem cable: two serial ports in two processes joined through shared memory.
+// DTR goes to the other side's DSR, RTS to CTS, and characters to the other side's receiver.
+#include <string>
+
+#include "ports/open_result.h"
+#include "ports/serial_line.h"
+
+namespace bench {
+
+// timed: characters take their time on the wire (10 bits at 1200 baud: 8.3 ms), and the
+// receiver overruns when it does not keep up; untimed, they arrive as fast as they are taken.
+ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed);
+
+}  // namespace bench

@@ -1,0 +1,65 @@
+#include "ports/port_setting.h"
+
+#include <cctype>
+
+namespace ports {
+namespace {
+
+constexpr std::string_view cablePrefix = "cable:";
+constexpr std::string_view ptyPrefix = "pty:";
+constexpr std::string_view untimedSuffix = ",untimed";
+constexpr std::size_t maxCableName = 64;
+
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Cable names become file names in /dev/shm.
+bool validCableName(std::string_view name) {
+  if (name.empty() || name.size() > maxCableName) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
+SettingResult cableSetting(std::string_view spec) {
+  PortSetting s{PortKind::Cable, {}, true};
+  if (spec.size() >= untimedSuffix.size() && spec.substr(spec.size() - untimedSuffix.size()) == untimedSuffix) {
+    s.timed = false;
+    spec.remove_suffix(untimedSuffix.size());
+  }
+  if (!validCableName(spec))
+    return {{}, "a cable name is 1 to 64 letters, digits, '-', '_' or '.', optionally followed by ,untimed"};
+  s.target = spec;
+  return {s, {}};
+}
+
+}  // namespace
+
+SettingResult parsePortSetting(PortFamily family, std::string_view portName, const char* value) {
+  bool serial = family == PortFamily::Serial;
+  if (!value || !*value) return {{PortKind::Cable, lowerCase(portName), true}, {}};
+  std::string_view text(value);
+  if (text == "none") return {{PortKind::None, {}, true}, {}};
+  if (text.substr(0, cablePrefix.size()) == cablePrefix) return cableSetting(text.substr(cablePrefix.size()));
+  if (serial && text.substr(0, ptyPrefix.size()) == ptyPrefix) {
+    std::string_view path = text.substr(ptyPrefix.size());
+    if (path.empty()) return {{}, "pty: needs the path where the other side is to appear"};
+    return {{PortKind::Pty, std::string(path), true}, {}};
+  }
+  if (!serial && text == "iobox") return {{PortKind::IoBox, {}, true}, {}};
+  if (text.front() == '/') return {{PortKind::Device, std::string(text), true}, {}};
+  return {{},
+          serial ? "expected a device path such as /dev/ttyUSB0, cable:NAME, pty:PATH or none"
+                 : "expected a device path such as /dev/parport0, cable:NAME, iobox or none"};
+}
+
+std::string describeSetting(std::string_view portName, const char* value) {
+  std::string variable = "LABKIT_" + std::string(portName);
+  if (!value || !*value) return variable + " (unset: cable:" + lowerCase(portName) + ")";
+  return variable + "=" + value;
+}
+
+}  // namespace ports

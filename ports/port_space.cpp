@@ -1,0 +1,270 @@
+#include "ports/port_space.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "bench/io_box_line.h"
+#include "bench/link_cable.h"
+#include "bench/null_modem_cable.h"
+#include "pc/keyboard.h"
+#include "pc/program.h"
+#include "ports/interrupt_controller.h"
+#include "ports/parallel_port.h"
+#include "ports/port_setting.h"
+#include "ports/ports.h"
+#include "ports/ppdev_line.h"
+#include "ports/pty_line.h"
+#include "ports/tty_line.h"
+#include "ports/uart.h"
+
+namespace ports {
+namespace {
+
+constexpr std::uint16_t keyboardStatusPort = 0x64;
+constexpr std::uint8_t nothingThere = 0xFF;
+
+template <typename Device>
+struct PortSlot {
+  std::string name;         // "COM1"
+  const char* value;        // the setting's text, null when unset
+  PortSetting setting;
+  bool present = false;     // false once a setting or an open has failed
+  std::unique_ptr<Device> device;
+};
+
+std::string portName(const char* family, int n) { return family + std::to_string(n); }
+
+class PortSpace {
+ public:
+  PortSpace() {
+    for (int n = 1; n <= serialPortCount; ++n) configure(serial_[n - 1], PortFamily::Serial, portName("COM", n));
+    for (int n = 1; n <= parallelPortCount; ++n)
+      configure(parallel_[n - 1], PortFamily::Parallel, portName("LPT", n));
+    // LPT4 has no place in the BIOS list; it is there only when set.
+    if (!parallel_[3].value) parallel_[3].present = false;
+    // Devices and pseudo-terminals open now, so that a bad one is reported at the start and the
+    // other side of a pseudo-terminal can connect before the program first touches the port;
+    // cables wait for first use so that a program takes only the cable ends it needs.
+    for (int n = 1; n <= serialPortCount; ++n)
+      if (serial_[n - 1].setting.kind != PortKind::Cable) openSerial(n);
+    for (int n = 1; n <= parallelPortCount; ++n)
+      if (parallel_[n - 1].setting.kind != PortKind::Cable) openParallel(n);
+  }
+
+  ~PortSpace() {
+    std::array<std::unique_ptr<Uart>, serialPortCount> uarts;
+    std::array<std::unique_ptr<ParallelPort>, parallelPortCount> ports;
+    {
+      std::lock_guard lock(bus_);
+      for (int i = 0; i < serialPortCount; ++i) uarts[i] = std::move(serial_[i].device);
+      for (int i = 0; i < parallelPortCount; ++i) ports[i] = std::move(parallel_[i].device);
+    }
+  }
+
+  InterruptController& interrupts() { return interrupts_; }
+
+  std::uint8_t read(std::uint16_t address) {
+    std::lock_guard lock(bus_);
+    if (Uart* uart = uartAt(address)) return uart->read(address & 7);
+    if (auto [port, offset] = parallelAt(address); port) return port->read(offset);
+    switch (address) {
+      case pic::masterMask: return interrupts_.readMask(0);
+      case pic::slaveMask: return interrupts_.readMask(1);
+      case pic::masterCommand: return interrupts_.readCommand(0);
+      case pic::slaveCommand: return interrupts_.readCommand(1);
+      case keyboardStatusPort: return pc::keyboardControllerStatus();
+      default: return nothingThere;
+    }
+  }
+
+  void write(std::uint16_t address, std::uint8_t value) {
+    std::lock_guard lock(bus_);
+    if (Uart* uart = uartAt(address)) return uart->write(address & 7, value);
+    if (auto [port, offset] = parallelAt(address); port) return port->write(offset, value);
+    switch (address) {
+      case pic::masterMask: return interrupts_.writeMask(0, value);
+      case pic::slaveMask: return interrupts_.writeMask(1, value);
+      case pic::masterCommand: return interrupts_.writeCommand(0, value);
+      case pic::slaveCommand: return interrupts_.writeCommand(1, value);
+      default: return;
+    }
+  }
+
+  std::uint16_t comBase(int n) {
+    std::lock_guard lock(bus_);
+    return n >= 1 && n <= serialPortCount && serial_[n - 1].present ? serialBase(n) : 0;
+  }
+
+  std::uint16_t lptBase(int n) {
+    std::lock_guard lock(bus_);
+    return n >= 1 && n <= 3 && parallel_[n - 1].present ? parallelBase(n) : 0;
+  }
+
+  void attachSerial(int n, std::unique_ptr<SerialLine> line) {
+    std::unique_ptr<Uart> old;
+    std::lock_guard lock(bus_);
+    PortSlot<Uart>& slot = serial_[n - 1];
+    old = std::move(slot.device);
+    setIrqDriver(n - 1, serialIrq(n), false);
+    slot.present = true;
+    startSerial(n, std::move(line));
+  }
+
+  void attachParallel(int n, std::unique_ptr<ParallelLine> line) {
+    std::unique_ptr<ParallelPort> old;
+    std::lock_guard lock(bus_);
+    PortSlot<ParallelPort>& slot = parallel_[n - 1];
+    old = std::move(slot.device);
+    slot.present = true;
+    startParallel(n, std::move(line));
+  }
+
+ private:
+  template <typename Device>
+  void configure(PortSlot<Device>& slot, PortFamily family, std::string name) {
+    slot.name = std::move(name);
+    slot.value = std::getenv(("LABKIT_" + slot.name).c_str());
+    SettingResult parsed = parsePortSetting(family, slot.name, slot.value);
+    slot.setting = parsed.setting;
+    slot.present = parsed.error.empty() && parsed.setting.kind != PortKind::None;
+    if (!parsed.error.empty()) report(slot, parsed.error);
+  }
+
+  template <typename Device>
+  void report(PortSlot<Device>& slot, const std::string& why) {
+    slot.present = false;
+    std::fprintf(stderr, "%s: %s; %s is left out.\n", describeSetting(slot.name, slot.value).c_str(), why.c_str(),
+                 slot.name.c_str());
+  }
+
+  // Called with the bus held, or from the constructor.
+  void openSerial(int n) {
+    PortSlot<Uart>& slot = serial_[n - 1];
+    if (!slot.present || slot.device) return;
+    const PortSetting& s = slot.setting;
+    OpenResult<SerialLine> opened = s.kind == PortKind::Device ? openTtyLine(s.target)
+                                    : s.kind == PortKind::Pty  ? openPtyLine(s.target)
+                                                               : bench::openNullModemEnd(s.target, s.timed);
+    if (!opened) return report(slot, opened.error);
+    startSerial(n, std::move(opened.line));
+  }
+
+  void openParallel(int n) {
+    PortSlot<ParallelPort>& slot = parallel_[n - 1];
+    if (!slot.present || slot.device) return;
+    const PortSetting& s = slot.setting;
+    OpenResult<ParallelLine> opened = s.kind == PortKind::Device  ? openPpdevLine(s.target)
+                                      : s.kind == PortKind::IoBox ? bench::openIoBoxLine()
+                                                                  : bench::openLinkCableEnd(s.target);
+    if (!opened) return report(slot, opened.error);
+    startParallel(n, std::move(opened.line));
+  }
+
+  void startSerial(int n, std::unique_ptr<SerialLine> line) {
+    int index = n - 1;
+    SerialLine* raw = line.get();
+    serial_[index].device = std::make_unique<Uart>(
+        std::move(line), [this, index, n](bool level) { setIrqDriver(index, serialIrq(n), level); });
+    raw->startWatching([this, index] {
+      std::lock_guard lock(bus_);
+      if (Uart* uart = serial_[index].device.get()) uart->service();
+    });
+  }
+
+  void startParallel(int n, std::unique_ptr<ParallelLine> line) {
+    int index = n - 1;
+    ParallelLine* raw = line.get();
+    parallel_[index].device =
+        std::make_unique<ParallelPort>(std::move(line), [this, n] { interrupts_.pulse(parallelIrq(n)); });
+    raw->startWatching([this, index] {
+      std::lock_guard lock(bus_);
+      if (ParallelPort* port = parallel_[index].device.get()) port->ackEdge();
+    });
+  }
+
+  // COM1 and COM3 share IRQ4 (COM2 and COM4 IRQ3): the line is high while either drives it.
+  void setIrqDriver(int serialIndex, int irq, bool level) {
+    std::uint8_t bit = static_cast<std::uint8_t>(1u << serialIndex);
+    drivers_[irq] = level ? drivers_[irq] | bit : drivers_[irq] & ~bit;
+    interrupts_.setLine(irq, drivers_[irq] != 0);
+  }
+
+  Uart* uartAt(std::uint16_t address) {
+    for (int n = 1; n <= serialPortCount; ++n) {
+      if ((address & ~7) != serialBase(n)) continue;
+      openSerial(n);
+      return serial_[n - 1].device.get();
+    }
+    return nullptr;
+  }
+
+  // The card decodes eight addresses (four at 0x3BC); the registers past control read as nothing.
+  std::pair<ParallelPort*, int> parallelAt(std::uint16_t address) {
+    for (int n = 1; n <= parallelPortCount; ++n) {
+      std::uint16_t base = parallelBase(n);
+      if (address < base || address >= base + (base == 0x3BC ? 4 : 8)) continue;
+      openParallel(n);
+      return {parallel_[n - 1].device.get(), address - base};
+    }
+    return {nullptr, 0};
+  }
+
+  // Declared first so that it is destroyed last: line threads take it until they are joined.
+  std::mutex bus_;
+  InterruptController interrupts_;
+  std::array<std::uint8_t, pic::lineCount> drivers_{};
+  std::array<PortSlot<Uart>, serialPortCount> serial_;
+  std::array<PortSlot<ParallelPort>, parallelPortCount> parallel_;
+};
+
+std::mutex spaceMutex;
+std::atomic<PortSpace*> currentSpace{nullptr};
+
+PortSpace& space() {
+  if (PortSpace* s = currentSpace.load(std::memory_order_acquire)) return *s;
+  std::lock_guard lock(spaceMutex);
+  if (PortSpace* s = currentSpace.load()) return *s;
+  auto* s = new PortSpace();
+  currentSpace.store(s, std::memory_order_release);
+  pc::atProgramExit(shutdownPorts);
+  return *s;
+}
+
+}  // namespace
+
+std::uint8_t readPort(std::uint16_t address) {
+  pc::markActive();
+  return space().read(address);
+}
+
+void writePort(std::uint16_t address, std::uint8_t value) {
+  pc::markActive();
+  space().write(address, value);
+}
+
+std::uint16_t biosComBase(int n) { return space().comBase(n); }
+std::uint16_t biosLptBase(int n) { return space().lptBase(n); }
+
+InterruptHandler getInterruptVector(int vector) { return space().interrupts().vector(vector); }
+void setInterruptVector(int vector, InterruptHandler handler) { space().interrupts().setVector(vector, handler); }
+void disableInterrupts() { space().interrupts().disable(); }
+void enableInterrupts() { space().interrupts().enable(); }
+
+void attachSerialLine(int n, std::unique_ptr<SerialLine> line) { space().attachSerial(n, std::move(line)); }
+void attachParallelLine(int n, std::unique_ptr<ParallelLine> line) { space().attachParallel(n, std::move(line)); }
+
+void shutdownPorts() {
+  std::lock_guard lock(spaceMutex);
+  PortSpace* s = currentSpace.load();
+  if (!s) return;
+  s->interrupts().restoreVectors();
+  s->interrupts().stop();
+  currentSpace.store(nullptr);
+  delete s;
+}
+
+}  // namespace ports

@@ -1,0 +1,76 @@
+#pragma once
+// What a UART sees of the wire behind it. A backend (a Linux tty, a pseudo-terminal, a bench
+// cable) carries characters in the format the UART is programmed for, and the modem lines.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ports {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Parity : std::uint8_t { None, Odd, Even, Mark, Space };
+
+struct SerialFormat {
+  int baud = 9600;
+  int dataBits = 8;
+  int stopBits = 1;
+  Parity parity = Parity::None;
+  bool operator==(const SerialFormat&) const = default;
+};
+
+// Modem control outputs of the UART, as levels on the connector.
+struct ModemOutputs {
+  bool dtr = false;
+  bool rts = false;
+  bool operator==(const ModemOutputs&) const = default;
+};
+
+// Modem status inputs. The change flags tell of transitions since the last call even when the line
+// has come back to where it was, so that a short pulse still reaches the UART's delta bits.
+struct ModemInputs {
+  bool cts = false;
+  bool dsr = false;
+  bool dcd = false;
+  bool ri = false;
+  bool ctsChanged = false;
+  bool dsrChanged = false;
+  bool dcdChanged = false;
+  bool riTrailingEdge = false;
+};
+
+struct LineErrors {
+  bool parity = false;
+  bool framing = false;
+  bool breakReceived = false;
+  bool overrun = false;  // characters were lost before this one
+};
+
+struct ReceivedByte {
+  std::uint8_t value = 0;
+  LineErrors errors;
+};
+
+class SerialLine {
+ public:
+  virtual ~SerialLine() = default;
+
+  // Called once, before anything else; notify runs on the backend's own thread whenever a character
+  // arrives, an input line changes or a character has left the transmitter.
+  virtual void startWatching(std::function<void()> notify) = 0;
+
+  virtual void setFormat(const SerialFormat& format) = 0;
+  virtual void setBreak(bool on) = 0;
+  // Queues one character; gives the time its last stop bit leaves the line (now on an untimed line).
+  virtual Clock::time_point send(std::uint8_t byte) = 0;
+  // The next character that has arrived by now, if any. receiverFull: the UART still holds one that
+  // the program has not read; a line that delivers at its own pace (a timed cable) gives the next
+  // anyway, and it overruns, as on the wire. Other lines keep it until the UART has room.
+  virtual std::optional<ReceivedByte> receive(bool receiverFull) = 0;
+
+  virtual void setOutputs(ModemOutputs outputs) = 0;
+  virtual ModemInputs inputs() = 0;
+};
+
+}  // namespace ports

@@ -1,0 +1,17 @@
+#pragma once
+// A Linux serial device (/dev/ttyS0, /dev/ttyUSB0): termios for speed and format, the modem
+// lines through TIOCMGET/TIOCMSET, their changes through TIOCMIWAIT. A tty without modem lines,
+// such as a pseudo-terminal, still carries characters and reads its missing lines as off.
+#include <string>
+
+#include "ports/open_result.h"
+#include "ports/serial_line.h"
+
+namespace ports {
+
+OpenResult<SerialLine> openTtyLine(const std::string& path);
+
+// The nearest speed termios knows, for divisors that give none of the standard ones.
+int nearestStandardBaud(int baud);
+
+}  // namespace ports
