@@ -12,6 +12,8 @@ namespace {
 
 constexpr int significantDigits = 15;
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string padLeft(std::string text, int width) {
   if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
@@ -30,7 +32,9 @@ DecimalDigits decimalDigits(double magnitude) {
   std::string_view text(buffer);
   std::size_t e = text.find('e');
   DecimalDigits d;
-  d.digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
+  // Digits only: the point between them is the locale's.
+  for (char c : text.substr(0, e))
+    if (isDigit(c)) d.digits += c;
   d.pointAt = std::atoi(buffer + e + 1) + 1;
   return d;
 }
@@ -64,8 +68,6 @@ locale_t cLocale() {
   static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
   return c;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexDigitValue(char c) {
   if (isDigit(c)) return c - '0';
