@@ -7,9 +7,7 @@
 namespace pc {
 namespace {
 
-using testing::countOf;
-using testing::Extent;
-using testing::extentOf;
+using namespace pc::testing;
 
 struct CellCase {
   VideoMode mode;

@@ -8,13 +8,7 @@
 namespace pc {
 namespace {
 
-using testing::columnPicture;
-using testing::countOf;
-using testing::Extent;
-using testing::extentOf;
-using testing::GraphicsTest;
-using testing::pixelAt;
-using testing::rowPicture;
+using namespace pc::testing;
 
 using LineTest = GraphicsTest;
 

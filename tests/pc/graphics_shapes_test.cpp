@@ -6,13 +6,7 @@
 namespace pc {
 namespace {
 
-using testing::columnPicture;
-using testing::countOf;
-using testing::Extent;
-using testing::extentOf;
-using testing::GraphicsTest;
-using testing::pixelAt;
-using testing::rowPicture;
+using namespace pc::testing;
 
 using ShapeTest = GraphicsTest;
 

@@ -9,7 +9,7 @@
 namespace pc {
 namespace {
 
-using testing::ScopedEnv;
+using namespace pc::testing;
 
 class GraphicsStartTest : public ::testing::Test {
  protected:

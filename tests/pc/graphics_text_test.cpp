@@ -7,11 +7,7 @@
 namespace pc {
 namespace {
 
-using testing::countOf;
-using testing::Extent;
-using testing::extentOf;
-using testing::GraphicsTest;
-using testing::pixelAt;
+using namespace pc::testing;
 
 using TextTest = GraphicsTest;
 
