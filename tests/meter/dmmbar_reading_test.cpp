@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "meter/dmmbar_run.h"
+#include "meter/dmmbar_screen.h"
+#include "pc/cp865.h"
+#include "pc/printer.h"
+#include "pc/text.h"
+
+namespace meter {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string screenText(int row, int first, int last) {
+  std::string bytes;
+  for (int column = first; column <= last; ++column) bytes += static_cast<char>(pc::readCell(column, row).ch);
+  return pc::fromCp865(bytes);
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DmmbarReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dmmbar_reading_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    pc::textMode();
+    drawMainScreen();
+  }
+  void TearDown() override {
+    closeRecordFile(d.recordFile);
+    (void)pc::closePrinter();
+    ::unsetenv("LABKIT_PRINTER");
+    fs::remove_all(dir);
+  }
+
+  void read(const std::string& frame, const std::string& time = "12:00:00") {
+    recordReading(d, parseMeterFrame(frame), time);
+  }
+
+  Dmmbar d;
+  fs::path dir;
+};
+
+TEST_F(DmmbarReading, ShowsTheReadingAndScrollsTheTableFromTheSixth) {
+  for (int n = 1; n <= 4; ++n) read("DC-1.2345mV  \r", "12:00:0" + std::to_string(n));
+  read("  -1.2345Mohm\r", "12:00:05");
+  EXPECT_EQ(screenText(16, 18, 32), "- 1.2345 Mohm  ");
+  EXPECT_EQ(screenText(14, 45, 75), "   1 │  12:00:01  │-1.2345 mV  ");
+  EXPECT_EQ(screenText(22, 45, 75), "   5 │  12:00:05  │-1.2345 Mohm");
+
+  read("DC 0O.000 V  \r", "12:00:06");
+  EXPECT_EQ(screenText(16, 18, 32), "  OFL  V       ");
+  EXPECT_EQ(screenText(14, 45, 75), "   2 │  12:00:02  │-1.2345 mV  ");
+  EXPECT_EQ(screenText(20, 45, 75), "   5 │  12:00:05  │-1.2345 Mohm");
+  // Ten blanks go before the new text, so only the last two columns of a longer one stay.
+  EXPECT_EQ(screenText(22, 45, 75), "   6 │  12:00:06  │ OFL  V   hm");
+  EXPECT_EQ(d.run.readingNumber, 6);
+}
+
+TEST_F(DmmbarReading, ComparisonResultOnlyWhileComparing) {
+  read("DC 1.0000 V  \r");
+  EXPECT_EQ(screenText(6, 69, 74), "      ");
+  d.settings.comparisonOn = true;
+  d.settings.lowLimitText = "1";
+  d.settings.highLimitText = "2";
+  struct Case {
+    const char* frame;
+    const char* shown;
+  } cases[] = {{"DC 1.0000 V  \r", " -LO- "}, {"DC 2.0000 V  \r", " -HI- "},
+               {"DC 1.5000 V  \r", "-PASS-"}, {"DC 0O.000 V  \r", " -OFL-"}};
+  for (const Case& c : cases) {
+    read(c.frame);
+    EXPECT_EQ(screenText(6, 69, 74), c.shown) << c.frame;
+  }
+}
+
+TEST_F(DmmbarReading, RecordFileGetsHeaderOnUnitChangeAcrossFiles) {
+  d.settings.functionCaption = "DC VOLTAGE (V)";
+  d.settings.fileOpen = true;
+  ASSERT_FALSE(createRecordFile(d.recordFile, (dir / "A.PRN").string()));
+  read("DC-1.2345 V  \r");
+  read("DC 0.5000 V  \r");
+  ASSERT_FALSE(createRecordFile(d.recordFile, (dir / "B.PRN").string()));
+  d.settings.timeRecording = true;
+  read("DC-2.0000 V  \r", "10:11:12");
+  read("DC-3.0000mV  \r", "10:11:13");
+  closeRecordFile(d.recordFile);
+  EXPECT_EQ(fileText(dir / "A.PRN"), "\"DC VOLTAGE (V)- V  \"\r\n\"-1.2345\"\r\n\" 0.5000\"\r\n");
+  EXPECT_EQ(fileText(dir / "B.PRN"),
+            "\"10:11:12\x1C-2.0000\"\r\n\"DC VOLTAGE (V)-mV  \"\r\n\"10:11:13\x1C-3.0000\"\r\n");
+}
+
+TEST_F(DmmbarReading, RecordFileThatCannotBeWrittenIsClosedAndTheRunGoesOn) {
+  d.settings.fileOpen = true;
+  ASSERT_FALSE(createRecordFile(d.recordFile, "/dev/full"));
+  read("DC-1.2345 V  \r");
+  EXPECT_FALSE(d.settings.fileOpen);
+  EXPECT_EQ(d.recordFile.handle, nullptr);
+  EXPECT_EQ(screenText(9, 25, 39), "CLOSE          ");
+  EXPECT_NE(screenText(24, 5, 76).find("RECORD FILE CLOSED"), std::string::npos);
+  read("DC-2.0000 V  \r");
+  EXPECT_EQ(screenText(16, 45, 48), "   2");
+}
+
+TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {
+  fs::path printer = dir / "printer.txt";
+  ::setenv("LABKIT_PRINTER", printer.c_str(), 1);
+  d.settings.printerOn = true;
+  read("DC-1.2345mV  \r", "08:09:10");
+  read("DC 0O.000 V  \r", "08:09:11");
+  ASSERT_FALSE(pc::closePrinter());
+  EXPECT_EQ(fileText(printer), "  1      08:09:10  - 1.2345 mV  \r\n  2      08:09:11    OFL  V  \r\n");
+
+  ::setenv("LABKIT_PRINTER", (dir / "no" / "such" / "dir").c_str(), 1);
+  read("DC-1.0000mV  \r");
+  EXPECT_NE(screenText(24, 5, 76).find("PRINTER FAULT"), std::string::npos);
+  EXPECT_EQ(d.run.readingNumber, 3);
+}
+
+}  // namespace
+}  // namespace meter
