@@ -1,6 +1,7 @@
 // Filled bars, circles, arcs and pie slices.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "pc/graphics.h"
@@ -50,9 +51,9 @@ struct Sweep {
 };
 
 Sweep sweepFor(int startAngle, int endAngle) {
-  int size = endAngle - startAngle;
-  if (size < 0) size += 360;
-  const int start = ((startAngle % 360) + 360) % 360;
+  long long size = static_cast<long long>(endAngle) - startAngle;
+  if (size < 0) size = (size % 360 + 360) % 360;
+  const int start = (startAngle % 360 + 360) % 360;
   return {static_cast<double>(start), static_cast<double>(size)};
 }
 

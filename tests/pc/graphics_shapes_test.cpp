@@ -79,6 +79,7 @@ TEST_F(ShapeTest, SlicesFillOnlyTheirAngles) {
       {90, 270, false, true, true, false},
       {270, 90, true, false, false, true},  // an end below the start is one turn later
       {90, 0, false, true, true, true},
+      {-90, 0, false, false, false, true},
   };
   setFillStyle(FillPattern::Solid, 2);
   setColor(2);
