@@ -5,20 +5,25 @@
 #include <cstdint>
 #include <optional>
 
+#include "ports/port_space.h"
+#include "ports/uart.h"
+
 namespace belt {
 
+// The controller always works on COM1.
 namespace com1 {
-constexpr std::uint16_t interruptEnable = 0x3F9;
-constexpr std::uint16_t modemControl = 0x3FC;
-constexpr std::uint16_t modemStatus = 0x3FE;
+constexpr std::uint16_t base = ports::serialBase(1);
+constexpr std::uint16_t interruptEnable = base + ports::uartReg::interruptEnable;
+constexpr std::uint16_t modemControl = base + ports::uartReg::modemControl;
+constexpr std::uint16_t modemStatus = base + ports::uartReg::modemStatus;
 constexpr int irqVector = 0x0C;  // IRQ4
 }  // namespace com1
 
-// The modem control values the controller writes.
+// The modem control values the controller writes; OUT2 lets the port drive IRQ4.
 namespace arm {
-constexpr std::uint8_t driverOnly = 0x08;  // OUT2: lets the port drive IRQ4; DTR and RTS low
-constexpr std::uint8_t up = 0x0A;          // RTS and OUT2: packages go to belt 1
-constexpr std::uint8_t down = 0x0B;        // DTR, RTS and OUT2: packages go to belt 2
+constexpr std::uint8_t driverOnly = ports::mcr::out2;
+constexpr std::uint8_t up = ports::mcr::rts | ports::mcr::out2;                     // to belt 1
+constexpr std::uint8_t down = ports::mcr::dtr | ports::mcr::rts | ports::mcr::out2;  // to belt 2
 }  // namespace arm
 
 namespace code {

@@ -13,8 +13,12 @@ constexpr std::uint8_t irq4 = 0x10;
 }  // namespace pic
 
 // The other ports' modem control registers; their OUT2 off keeps them off the interrupt lines.
-constexpr std::uint16_t otherModemControls[] = {0x2FC, 0x3EC, 0x2EC};
-constexpr std::uint8_t modemStatusInterruptOnly = 0x08;
+constexpr std::uint16_t otherModemControls[] = {
+    ports::serialBase(2) + ports::uartReg::modemControl,
+    ports::serialBase(3) + ports::uartReg::modemControl,
+    ports::serialBase(4) + ports::uartReg::modemControl,
+};
+constexpr std::uint8_t modemStatusInterruptOnly = ports::ier::modemStatus;
 
 void maskIrq4() { ports::writePort(pic::mask, static_cast<std::uint8_t>(ports::readPort(pic::mask) | pic::irq4)); }
 void unmaskIrq4() { ports::writePort(pic::mask, static_cast<std::uint8_t>(ports::readPort(pic::mask) & ~pic::irq4)); }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "belt/controller.h"
+#include "belt/text_at.h"
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
@@ -14,11 +15,6 @@ namespace belt {
 namespace {
 
 constexpr int idleLimit = 30000;
-
-void writeAt(int column, int row, std::string_view utf8) {
-  pc::gotoXY(column, row);
-  pc::write(pc::toCp865(utf8));
-}
 
 void showCounts(std::uint16_t small, std::uint16_t large, int idle) {
   pc::gotoXY(1, 6);

@@ -16,7 +16,7 @@ constexpr int beltEndColumn = 39;     // where the diverter puts items on belts 
 constexpr int feedStartColumn = 42;   // the cell next to the photocell
 constexpr int feedEntryColumn = 80;
 constexpr int powerLineRow = 20;
-constexpr std::uint8_t lowLines = 0xFC;
+constexpr std::uint8_t pulseLines = ports::mcr::dtr | ports::mcr::rts;
 constexpr std::uint8_t plainText = 0x07;
 constexpr std::uint8_t redOnBlack = 0x04;
 constexpr std::uint8_t bothColoursInverted = 0x77;
@@ -121,8 +121,8 @@ void moveBelts(PlantRun& run) {
   placeLeavingItem(run);
   shiftLeft(run.screen, feedRow, feedStartColumn, feedEntryColumn);
   putChar(run.screen, feedEntryColumn, feedRow, newItem);
-  if (run.itemAtPhotocell == item::smallPackage) run.photocellSignal = line::dtr;
-  if (run.itemAtPhotocell == item::largePackage) run.photocellSignal = line::dtr | line::rts;
+  if (run.itemAtPhotocell == item::smallPackage) run.photocellSignal = ports::mcr::dtr;
+  if (run.itemAtPhotocell == item::largePackage) run.photocellSignal = ports::mcr::dtr | ports::mcr::rts;
 }
 
 void completeMove(Diverter& diverter) {
@@ -142,12 +142,12 @@ void pulseOn(PlantRun& run) {
     putChar(run.screen, photocellColumn, feedRow, run.itemAtPhotocell);
     setAttr(run.screen, photocellColumn, feedRow, run.highlightAttr);
   }
-  writeControl(run, run.controlShadow | run.photocellSignal);
+  writeControl(run, static_cast<std::uint8_t>(run.controlShadow | run.photocellSignal));
 }
 
 void pulseOff(PlantRun& run) {
   setAttr(run.screen, photocellColumn, feedRow, run.normalAttr);
-  writeControl(run, run.controlShadow & lowLines);
+  writeControl(run, static_cast<std::uint8_t>(run.controlShadow & ~pulseLines));
   run.photocellSignal = 0;
 }
 
@@ -164,12 +164,12 @@ void handleKey(PlantRun& run) {
 // Steps 1 to 3 of both polls: the status read, a waiting key, and the power switch.
 void pollLinesAndKeys(PlantRun& run) {
   // CTS is forced on, so only the power switch decides whether the belts run.
-  run.modemStatus = run.io.readModemStatus() | line::cts;
+  run.modemStatus = run.io.readModemStatus() | ports::msr::cts;
   handleKey(run);
-  pollPower(run.speed, (run.modemStatus & line::cts) && run.power, run.params);
+  pollPower(run.speed, (run.modemStatus & ports::msr::cts) && run.power, run.params);
 }
 
-bool dsrSet(const PlantRun& run) { return run.modemStatus & line::dsr; }
+bool dsrSet(const PlantRun& run) { return run.modemStatus & ports::msr::dsr; }
 
 void drawStripes(pc::VideoAdapter& screen) {
   for (int column = 2; column <= 38; column += 2) {

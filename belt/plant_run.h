@@ -8,6 +8,7 @@
 #include "belt/model_parameters.h"
 #include "belt/plant_io.h"
 #include "pc/video.h"
+#include "ports/uart.h"
 
 namespace belt {
 
@@ -19,14 +20,6 @@ constexpr std::uint8_t stripe = '_';
 constexpr std::uint8_t blank = ' ';
 constexpr std::uint8_t photocellEmpty = 9;  // ○
 }  // namespace item
-
-// Modem lines as the plant uses them.
-namespace line {
-constexpr std::uint8_t dtr = 0x01;  // a package at the photocell
-constexpr std::uint8_t rts = 0x02;  // a large package at the photocell
-constexpr std::uint8_t cts = 0x10;
-constexpr std::uint8_t dsr = 0x20;  // diverter position: set = belt 2
-}  // namespace line
 
 enum class Diverter { ToBelt1, ToBelt2, MovingToBelt1, MovingToBelt2 };
 

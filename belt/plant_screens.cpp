@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "belt/entry_dialog.h"
+#include "belt/text_at.h"
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int guideWidth = 65;
 constexpr int countWidth = 12;
-
-void writeAt(int column, int row, std::string_view utf8) {
-  pc::gotoXY(column, row);
-  pc::write(pc::toCp865(utf8));
-}
 
 void showTitles() {
   pc::clrScr();

@@ -1,21 +1,16 @@
 #include "belt/port_plant_io.h"
 
 #include "ports/ports.h"
+#include "ports/uart.h"
 
 namespace belt {
-namespace {
-
-constexpr std::uint16_t modemControlOffset = 4;
-constexpr std::uint16_t modemStatusOffset = 6;
-
-}  // namespace
 
 std::uint8_t PortPlantIo::readModemStatus() {
-  return ports::readPort(static_cast<std::uint16_t>(base_ + modemStatusOffset));
+  return ports::readPort(static_cast<std::uint16_t>(base_ + ports::uartReg::modemStatus));
 }
 
 void PortPlantIo::writeModemControl(std::uint8_t value) {
-  ports::writePort(static_cast<std::uint16_t>(base_ + modemControlOffset), value);
+  ports::writePort(static_cast<std::uint16_t>(base_ + ports::uartReg::modemControl), value);
 }
 
 void PortPlantIo::wait(int units) { pc::busyWait(units); }
