@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <deque>
+#include <thread>
 
 #include "pc/keyboard.h"
 #include "pc/presenters.h"
@@ -43,25 +45,13 @@ class TerminalPresenter final : public Presenter {
   }
 
   void gather(InputWait wait, int timeoutMs) override {
-    int timeout = wait == InputWait::Block ? timeoutMs : 0;
-    if (std::optional<Clock::time_point> deadline = decoder_.deadline()) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      timeout = std::clamp(static_cast<int>(left), 0, timeout);
-    }
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeout);
-    std::vector<Key> keys;
-    if (ready > 0 && (p.revents & POLLIN)) {
-      char bytes[256];
-      const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-      if (count > 0) keys = decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), Clock::now());
-      if (count == 0) hangUp();
-    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR))) {
-      hangUp();
-    }
-    for (Key k : decoder_.expire(Clock::now())) keys.push_back(k);
-    for (Key k : keys) {
-      if (!pushKey(k)) bell();  // the PC beeps when its key buffer is full
+    deliverWaitingKeys();
+    if (waiting_.empty()) {
+      readKeys(wait == InputWait::Block ? timeoutMs : 0);
+      deliverWaitingKeys();
+    } else if (wait == InputWait::Block) {
+      // The key buffer is full; what the user types meanwhile waits in the terminal.
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     }
     if (takeTerminalResized()) {
       fullRedraw_ = true;
@@ -92,6 +82,32 @@ class TerminalPresenter final : public Presenter {
     writeAll(fd_, "\x1b[0m\x1b[2J" + encodeAnsiFull(shown_, depth_, pen_));
   }
 
+  void readKeys(int timeoutMs) {
+    if (std::optional<Clock::time_point> deadline = decoder_.deadline()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      timeoutMs = std::clamp(static_cast<int>(left), 0, timeoutMs);
+    }
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready > 0 && (p.revents & POLLIN)) {
+      char bytes[256];
+      const ssize_t count = ::read(fd_, bytes, sizeof bytes);
+      if (count > 0) append(decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), Clock::now()));
+      if (count == 0) hangUp();
+    } else if (ready > 0 && (p.revents & (POLLHUP | POLLERR))) {
+      hangUp();
+    }
+    append(decoder_.expire(Clock::now()));
+  }
+
+  void append(const std::vector<Key>& keys) { waiting_.insert(waiting_.end(), keys.begin(), keys.end()); }
+
+  // Keys pasted or typed faster than the program reads them wait here instead of being dropped
+  // as a full PC buffer would drop them: a pasted line would lose its end.
+  void deliverWaitingKeys() {
+    while (!waiting_.empty() && pushKey(waiting_.front())) waiting_.pop_front();
+  }
+
   void hangUp() {
     // Nobody is left to type: the program ends as if the terminal's hang-up signal had come.
     requestExit(128 + SIGHUP);
@@ -101,6 +117,7 @@ class TerminalPresenter final : public Presenter {
   bool ownsFd_;
   ColourDepth depth_;
   KeyDecoder decoder_;
+  std::deque<Key> waiting_;
   Screen shown_;
   Pen pen_;
   std::uint64_t shownChanges_ = 0;

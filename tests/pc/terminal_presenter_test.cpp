@@ -115,6 +115,19 @@ TEST_F(TerminalPresenterOnPty, KeysArriveInTheBuffer) {
   p->close();
 }
 
+TEST_F(TerminalPresenterOnPty, PasteLongerThanTheKeyBufferLosesNothing) {
+  auto p = start();
+  const std::string pasted = "abcdefghijklmnopqrstuvwxyz0123456789";
+  type(pasted);
+  std::string got;
+  for (int i = 0; i < 20 && got.size() < pasted.size(); ++i) {
+    p->gather(pc::InputWait::Block, 50);
+    for (pc::Key k : keys()) got += static_cast<char>(k.ch);
+  }
+  EXPECT_EQ(got, pasted);
+  p->close();
+}
+
 TEST_F(TerminalPresenterOnPty, TooSmallTerminalAsksToBeMadeLargerUntilItIs) {
   winsize small{20, 60, 0, 0};
   ioctl(master, TIOCSWINSZ, &small);

@@ -29,9 +29,11 @@ class VirtualTerminal {
   }
 
   const VtCell& at(int column, int row) const { return grid_[static_cast<std::size_t>(row) * columns_ + column]; }
-  std::string rowText(int row) const {
+  std::string rowText(int row) const { return text(0, row, columns_); }
+  // count characters of one row from a column, in UTF-8.
+  std::string text(int column, int row, int count) const {
     std::string out;
-    for (int c = 0; c < columns_; ++c) pc::appendUtf8(out, at(c, row).ch);
+    for (int c = column; c < column + count && c < columns_; ++c) pc::appendUtf8(out, at(c, row).ch);
     return out;
   }
   int cursorColumn() const { return column_; }
