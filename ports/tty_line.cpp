@@ -52,7 +52,10 @@ speed_t speedCode(int baud) {
   return B9600;
 }
 
-void applyFormat(termios& t, const SerialFormat& f) {
+}  // namespace
+
+termios termiosFor(const termios& found, const SerialFormat& f) {
+  termios t = found;
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS | HUPCL);
   t.c_cflag |= CREAD | CLOCAL;
@@ -69,7 +72,10 @@ void applyFormat(termios& t, const SerialFormat& f) {
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, speedCode(f.baud));
   cfsetospeed(&t, speedCode(f.baud));
+  return t;
 }
+
+namespace {
 
 // Undoes PARMRK: 0xFF 0xFF is a 0xFF, 0xFF 0x00 0x00 a break, 0xFF 0x00 c a spoiled c.
 class MarkDecoder {
@@ -164,8 +170,7 @@ class TtyLine final : public SerialLine {
   void setFormat(const SerialFormat& format) override {
     format_ = format;
     parityOn_.store(format.parity != Parity::None);
-    termios t = saved_;
-    applyFormat(t, format);
+    termios t = termiosFor(saved_, format);
     tcsetattr(fd_, TCSANOW, &t);
   }
 

@@ -2,6 +2,8 @@
 // A Linux serial device (/dev/ttyS0, /dev/ttyUSB0): termios for speed and format, the modem
 // lines through TIOCMGET/TIOCMSET, their changes through TIOCMIWAIT. A tty without modem lines,
 // such as a pseudo-terminal, still carries characters and reads its missing lines as off.
+#include <termios.h>
+
 #include <string>
 
 #include "ports/open_result.h"
@@ -10,6 +12,9 @@
 namespace ports {
 
 OpenResult<SerialLine> openTtyLine(const std::string& path);
+
+// The raw settings for a format, on top of the tty's own.
+termios termiosFor(const termios& found, const SerialFormat& format);
 
 // The nearest speed termios knows, for divisors that give none of the standard ones.
 int nearestStandardBaud(int baud);

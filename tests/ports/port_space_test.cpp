@@ -1,0 +1,141 @@
+#include "ports/port_space.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "fake_lines.h"
+#include "ports/interrupt_controller.h"
+#include "ports/parallel_port.h"
+#include "ports/ports.h"
+#include "ports/uart.h"
+
+using namespace ports;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint16_t com1 = 0x3F8;
+
+std::atomic<int> handled{0};
+std::atomic<std::uint8_t> statusSeen{0};
+
+// The shape of an interrupt routine for modem-status changes on COM1.
+void modemStatusRoutine() {
+  statusSeen.store(readPort(com1 + uartReg::modemStatus));
+  handled.fetch_add(1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+void otherRoutine() {}
+
+struct PortSpaceFixture : ::testing::Test {
+  void SetUp() override {
+    handled = 0;
+    for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1",
+                             "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
+      setenv(name, "none", 1);
+  }
+  void TearDown() override { shutdownPorts(); }
+
+  FakeSerialWire wire;
+};
+
+bool waitFor(const std::atomic<int>& counter, int n) {
+  for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(100us))
+    if (counter.load() >= n) return true;
+  return false;
+}
+
+TEST_F(PortSpaceFixture, AddressesWithoutADeviceReadAllOnes) {
+  for (std::uint16_t address : {0x3F8, 0x2FE, 0x378, 0x27A, 0x300, 0x3BF, 0x37B})
+    EXPECT_EQ(readPort(address), 0xFF) << std::hex << address;
+  EXPECT_EQ(biosComBase(1), 0);
+  EXPECT_EQ(biosLptBase(1), 0);
+}
+
+TEST_F(PortSpaceFixture, KeyboardControllerStatusAnswersAt0x64) {
+  EXPECT_EQ(readPort(0x64) & 0x04, 0x04);
+}
+
+TEST_F(PortSpaceFixture, ModemChangeRunsTheRoutineOnItsVectorOnceUnmasked) {
+  attachSerialLine(1, std::make_unique<FakeSerialLine>(wire));
+  EXPECT_EQ(biosComBase(1), 0x3F8);
+  InterruptHandler saved = getInterruptVector(0x0C);
+
+  disableInterrupts();
+  writePort(pic::masterMask, readPort(pic::masterMask) | 0x10);
+  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
+  writePort(com1 + uartReg::modemControl, mcr::out2);
+  setInterruptVector(0x0C, modemStatusRoutine);
+  enableInterrupts();
+
+  wire.setInputs({.dsr = true});
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(handled.load(), 0);
+
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  ASSERT_TRUE(waitFor(handled, 1));
+  EXPECT_EQ(statusSeen.load(), msr::dsr | msr::deltaDsr);
+
+  wire.setInputs({.cts = true, .dsr = true});
+  ASSERT_TRUE(waitFor(handled, 2));
+  EXPECT_EQ(statusSeen.load(), msr::cts | msr::dsr | msr::deltaCts);
+  EXPECT_EQ(saved, nullptr);
+}
+
+TEST_F(PortSpaceFixture, ShutdownPutsBackEveryVectorTaken) {
+  setInterruptVector(0x0C, modemStatusRoutine);
+  setInterruptVector(0x0C, otherRoutine);
+  setInterruptVector(0x0F, otherRoutine);
+  shutdownPorts();
+  EXPECT_EQ(getInterruptVector(0x0C), nullptr);
+  EXPECT_EQ(getInterruptVector(0x0F), nullptr);
+}
+
+TEST_F(PortSpaceFixture, ParallelAckInterruptArrivesOnIrqSeven) {
+  FakeParallelWire lpt;
+  attachParallelLine(1, std::make_unique<FakeParallelLine>(lpt));
+  static std::atomic<int> acks{0};
+  acks = 0;
+  setInterruptVector(0x0F, [] {
+    acks.fetch_add(1);
+    writePort(pic::masterCommand, pic::nonSpecificEoi);
+  });
+  writePort(0x37A, lptControl::irqEnable);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x80);
+  lpt.ackEdge();
+  EXPECT_TRUE(waitFor(acks, 1));
+  EXPECT_EQ(biosLptBase(1), 0x378);
+}
+
+TEST_F(PortSpaceFixture, BadSettingNamesItselfAndLeavesThePortOut) {
+  setenv("LABKIT_COM3", "/nonexistent/ttyQ9", 1);
+  setenv("LABKIT_LPT2", "printer", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(biosComBase(3), 0);
+  std::string messages = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("LABKIT_COM3=/nonexistent/ttyQ9: cannot open /nonexistent/ttyQ9: No such file or "
+                          "directory; COM3 is left out."),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("LABKIT_LPT2=printer: expected a device path"), std::string::npos) << messages;
+  EXPECT_EQ(biosLptBase(2), 0);
+  EXPECT_EQ(readPort(0x3E8 + uartReg::lineStatus), 0xFF);
+}
+
+TEST_F(PortSpaceFixture, FileThatIsNoSerialPortIsReportedAsSuch) {
+  std::string path = ::testing::TempDir() + "not-a-tty";
+  fclose(fopen(path.c_str(), "w"));
+  setenv("LABKIT_COM2", path.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(biosComBase(2), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(path + " is not a serial port"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "ports/tty_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ports/uart.h"
+
+using namespace ports;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A pseudo-terminal pair: the UART drives the tty side, the test plays the far end.
+struct PtyPair {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slavePath;
+  PtyPair() {
+    grantpt(master);
+    unlockpt(master);
+    slavePath = ptsname(master);
+  }
+  ~PtyPair() { close(master); }
+
+  std::string readSome(std::size_t n) {
+    std::string got;
+    while (got.size() < n) {
+      pollfd in{master, POLLIN, 0};
+      if (poll(&in, 1, 2000) <= 0) break;
+      char buf[64];
+      ssize_t r = read(master, buf, std::min(sizeof buf, n - got.size()));
+      if (r <= 0) break;
+      got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+  }
+};
+
+std::string receiveAll(Uart& uart, std::size_t n) {
+  std::string got;
+  for (auto end = std::chrono::steady_clock::now() + 2s; got.size() < n && std::chrono::steady_clock::now() < end;) {
+    if (uart.read(uartReg::lineStatus) & lsr::dataReady)
+      got += static_cast<char>(uart.read(uartReg::data));
+    else
+      std::this_thread::sleep_for(1ms);
+  }
+  return got;
+}
+
+TEST(TtyLine, CarriesBytesAt1200Baud7N2ThroughAPseudoTerminal) {
+  PtyPair pty;
+  OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
+  ASSERT_TRUE(opened) << opened.error;
+  SerialLine* line = opened.line.get();
+  Uart uart(std::move(opened.line), [](bool) {});
+  line->startWatching([] {});
+
+  uart.write(uartReg::lineControl, lcr::dlab);
+  uart.write(uartReg::data, 96);
+  uart.write(uartReg::interruptEnable, 0);
+  uart.write(uartReg::lineControl, 0x06);
+
+  // A pseudo-terminal keeps speed and stop bits but always reports 8 data bits, so the word
+  // length shows in what arrives below.
+  termios t{};
+  ASSERT_EQ(tcgetattr(pty.master, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B1200);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_cflag & PARENB);
+
+  for (char c : std::string("D")) uart.write(uartReg::data, static_cast<std::uint8_t>(c));
+  EXPECT_EQ(pty.readSome(1), "D");
+
+  // 0xFF crosses the tty doubled (the error marking is on) and comes out once, cut to 7 bits.
+  std::string frame = "DC-1.2345mV  \r\xFF";
+  ASSERT_EQ(write(pty.master, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+  EXPECT_EQ(receiveAll(uart, frame.size()), "DC-1.2345mV  \r\x7F");
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
+}
+
+TEST(TtyLine, PseudoTerminalHasNoModemLinesAndReadsThemOff) {
+  PtyPair pty;
+  OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
+  ASSERT_TRUE(opened) << opened.error;
+  opened.line->setOutputs({true, true});
+  ModemInputs in = opened.line->inputs();
+  EXPECT_FALSE(in.cts || in.dsr || in.dcd || in.ri);
+}
+
+TEST(TtyLine, FormatsBecomeTermiosSettings) {
+  struct Case {
+    SerialFormat format;
+    speed_t speed;
+    tcflag_t set;
+    tcflag_t clear;
+  };
+  const Case cases[] = {
+      {{1200, 7, 2, Parity::None}, B1200, CS7 | CSTOPB | CLOCAL | CREAD, PARENB | CRTSCTS},
+      {{9600, 8, 1, Parity::None}, B9600, CS8, CSTOPB | PARENB},
+      {{2400, 7, 1, Parity::Odd}, B2400, CS7 | PARENB | PARODD, CMSPAR},
+      {{4800, 8, 1, Parity::Space}, B4800, CS8 | PARENB | CMSPAR, PARODD},
+  };
+  termios found{};
+  found.c_cflag = CRTSCTS | HUPCL | CS5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.baud);
+    termios t = termiosFor(found, c.format);
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & CSIZE, c.set & CSIZE);
+    EXPECT_EQ(t.c_cflag & (c.set & ~CSIZE), c.set & ~CSIZE);
+    EXPECT_EQ(t.c_cflag & c.clear, 0u);
+    EXPECT_TRUE(t.c_iflag & PARMRK) << "errors must come marked";
+  }
+}
+
+TEST(TtyLine, NearestStandardSpeedStandsInForOddDivisors) {
+  EXPECT_EQ(nearestStandardBaud(1200), 1200);
+  EXPECT_EQ(nearestStandardBaud(115200 / 10), 9600);
+  EXPECT_EQ(nearestStandardBaud(115200 / 7), 19200);
+  EXPECT_EQ(nearestStandardBaud(115200 / 5), 19200);
+}
+
+TEST(TtyLine, MissingDeviceIsAnError) {
+  OpenResult<SerialLine> opened = openTtyLine("/dev/ttyNoSuch9");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.error, "cannot open /dev/ttyNoSuch9: No such file or directory");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "ports/uart.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_lines.h"
+
+using namespace ports;
+
+namespace {
+
+struct UartFixture : ::testing::Test {
+  FakeSerialWire wire;
+  bool irq = false;
+  Uart uart{std::make_unique<FakeSerialLine>(wire), [this](bool level) { irq = level; }};
+
+  void receive(std::uint8_t value, LineErrors errors = {}) {
+    wire.incoming.push_back({value, errors});
+    uart.service();
+  }
+};
+
+TEST_F(UartFixture, DivisorLatchSharesTheFirstTwoRegistersOnlyWhileDlabIsSet) {
+  uart.write(uartReg::lineControl, lcr::dlab);
+  uart.write(uartReg::data, 96);
+  uart.write(uartReg::interruptEnable, 0);
+  uart.write(uartReg::lineControl, 0x06);
+  EXPECT_EQ(wire.format.baud, 1200);
+
+  uart.write(uartReg::interruptEnable, ier::modemStatus);
+  EXPECT_EQ(uart.read(uartReg::interruptEnable), ier::modemStatus);
+  uart.write(uartReg::data, 'D');
+  ASSERT_EQ(wire.sent.size(), 1u);
+  EXPECT_EQ(wire.sent[0], 'D');
+
+  uart.write(uartReg::lineControl, 0x06 | lcr::dlab);
+  EXPECT_EQ(uart.read(uartReg::data), 96);
+  EXPECT_EQ(uart.read(uartReg::interruptEnable), 0);
+}
+
+TEST(UartFormat, LineControlAndDivisorGiveTheLineFormat) {
+  struct Case {
+    std::uint8_t lineControl;
+    std::uint16_t divisor;
+    SerialFormat expected;
+  };
+  const Case cases[] = {
+      {0x06, 96, {1200, 7, 2, Parity::None}},
+      {0x03, 12, {9600, 8, 1, Parity::None}},
+      {0x1A, 1, {115200, 7, 1, Parity::Even}},
+      {0x0B, 384, {300, 8, 1, Parity::Odd}},
+      {0x3B, 6, {19200, 8, 1, Parity::Space}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineControl);
+    EXPECT_EQ(formatOf(c.lineControl, c.divisor), c.expected);
+  }
+}
+
+TEST_F(UartFixture, SevenDataBitsDropTheEighthBothWays) {
+  uart.write(uartReg::lineControl, 0x06);
+  uart.write(uartReg::data, 0xC4);
+  receive(0xC1);
+  EXPECT_EQ(wire.sent.back(), 0x44);
+  EXPECT_EQ(uart.read(uartReg::data), 0x41);
+}
+
+TEST_F(UartFixture, ModemStatusReadGivesLevelsAndClearsChangesAndTheirInterrupt) {
+  uart.write(uartReg::interruptEnable, ier::modemStatus);
+  uart.write(uartReg::modemControl, mcr::out2);
+  wire.setInputs({.cts = true, .dsr = true});
+  uart.service();
+  EXPECT_TRUE(irq);
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::modemStatus);
+
+  EXPECT_EQ(uart.read(uartReg::modemStatus), msr::cts | msr::dsr | msr::deltaCts | msr::deltaDsr);
+  EXPECT_FALSE(irq);
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::nonePending);
+  EXPECT_EQ(uart.read(uartReg::modemStatus), msr::cts | msr::dsr);
+}
+
+TEST_F(UartFixture, PulseShorterThanAPollStillSetsTheDeltaBit) {
+  wire.setInputs({.dsrChanged = true});
+  EXPECT_EQ(uart.read(uartReg::modemStatus), msr::deltaDsr);
+}
+
+TEST_F(UartFixture, Out2GatesTheInterruptOutput) {
+  uart.write(uartReg::interruptEnable, ier::receivedData);
+  receive('x');
+  EXPECT_FALSE(irq);
+  uart.write(uartReg::modemControl, mcr::dtr | mcr::out2);
+  EXPECT_TRUE(irq);
+  EXPECT_EQ(wire.outputs, (ModemOutputs{true, false}));
+  uart.read(uartReg::data);
+  EXPECT_FALSE(irq);
+}
+
+TEST_F(UartFixture, LineErrorsShowOnceAndOutrankReceivedData) {
+  uart.write(uartReg::interruptEnable, ier::receivedData | ier::lineStatus);
+  receive('a', {.framing = true});
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::lineStatus);
+  std::uint8_t status = uart.read(uartReg::lineStatus);
+  EXPECT_EQ(status & (lsr::dataReady | lsr::framingError), lsr::dataReady | lsr::framingError);
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::receivedData);
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
+}
+
+TEST_F(UartFixture, PacedCharacterOverwritesAnUnreadOne) {
+  wire.paced = true;
+  receive('1');
+  receive('2');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
+  EXPECT_EQ(uart.read(uartReg::data), '2');
+}
+
+TEST_F(UartFixture, UnpacedCharactersWaitForTheReceiverToEmpty) {
+  receive('1');
+  receive('2');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::overrun, 0);
+  EXPECT_EQ(uart.read(uartReg::data), '1');
+  EXPECT_EQ(uart.read(uartReg::data), '2');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::dataReady, 0);
+}
+
+TEST_F(UartFixture, TransmitterEmptyInterruptComesOnEnableAndIsTakenByReadingTheId) {
+  uart.write(uartReg::modemControl, mcr::out2);
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & (lsr::holdingEmpty | lsr::transmitterEmpty),
+            lsr::holdingEmpty | lsr::transmitterEmpty);
+  uart.write(uartReg::interruptEnable, ier::transmitterEmpty);
+  EXPECT_TRUE(irq);
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::transmitterEmpty);
+  EXPECT_FALSE(irq);
+  uart.write(uartReg::data, 'x');
+  EXPECT_TRUE(irq);
+}
+
+TEST_F(UartFixture, LoopbackTurnsOutputsIntoInputsAndKeepsThemOffTheLine) {
+  uart.write(uartReg::modemControl, mcr::loop | mcr::dtr | mcr::rts);
+  EXPECT_EQ(wire.outputs, ModemOutputs{});
+  EXPECT_EQ(uart.read(uartReg::modemStatus) & ~msr::deltas, msr::cts | msr::dsr);
+  uart.write(uartReg::data, 'L');
+  EXPECT_TRUE(wire.sent.empty());
+  EXPECT_EQ(uart.read(uartReg::data), 'L');
+}
+
+}  // namespace
