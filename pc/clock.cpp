@@ -37,7 +37,7 @@ std::uint32_t nextSeed(Random& r) {
 void delay(int ms) {
   SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    service();
+    service(InputWait::Pass);
     SteadyClock::time_point now = SteadyClock::now();
     if (now >= deadline) return;
     std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, sleepSlice));
@@ -76,7 +76,7 @@ void busyWait(std::int64_t units) {
   SteadyClock::time_point deadline = SteadyClock::now() + wait;
   if (wait >= sleepingWait) {
     for (;;) {
-      service();
+      service(InputWait::Pass);
       SteadyClock::duration left = deadline - SteadyClock::now();
       if (left <= spunTail) break;
       std::this_thread::sleep_for(std::min<SteadyClock::duration>(left - spunTail, sleepSlice));

@@ -6,7 +6,9 @@
 
 namespace pc {
 
-enum class InputWait { Peek, Block };
+// Peek and Block are key polls (keyPressed, readKey); Pass lets time go by in a delay, where keys
+// typed meanwhile still reach the buffer but a key script does not move on.
+enum class InputWait { Peek, Block, Pass };
 
 class Presenter {
  public:

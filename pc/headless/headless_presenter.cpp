@@ -32,6 +32,7 @@ class HeadlessPresenter final : public Presenter {
   void show(const VideoAdapter&) override {}
 
   void gather(InputWait wait, int timeoutMs) override {
+    if (wait == InputWait::Pass) return;
     ScriptClock::time_point now = ScriptClock::now();
     PlayOutcome outcome = playScript(player_, wait, now);
     if (outcome.finished) {
