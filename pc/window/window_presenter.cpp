@@ -149,8 +149,10 @@ class WindowPresenter final : public Presenter {
       case SDL_TEXTINPUT: typeText(event.text.text); break;
       case SDL_KEYDOWN: keyDown(event.key.keysym); break;
       case SDL_KEYUP:
-        if (event.key.keysym.sym == SDLK_LALT)
+        if (event.key.keysym.sym == SDLK_LALT) {
+          leftAltHeld_ = false;
           if (std::optional<Key> key = finishAltCode(altCode_)) pushKey(*key);
+        }
         break;
       case SDL_WINDOWEVENT:
         if (texture_) present();
@@ -159,12 +161,14 @@ class WindowPresenter final : public Presenter {
     }
   }
 
+  // Text typed with the left Alt held is an Alt code's digits (or an Alt key), not characters.
   void typeText(const char* utf8) {
-    if (altCode_.active || (SDL_GetModState() & KMOD_LALT)) return;
+    if (leftAltHeld_) return;
     for (char c : toCp865(utf8)) pushKey(charKey(static_cast<std::uint8_t>(c)));
   }
 
   void keyDown(const SDL_Keysym& keysym) {
+    if (keysym.sym == SDLK_LALT) leftAltHeld_ = true;
     if (keysym.sym == SDLK_PRINTSCREEN) {
       saveScreen();
       return;
@@ -206,6 +210,8 @@ class WindowPresenter final : public Presenter {
   bool cursorPhase_ = false;
   const VideoAdapter* shown_ = nullptr;
   AltCode altCode_;
+  // Followed through the key events, since SDL's modifier state runs ahead of the events still queued.
+  bool leftAltHeld_ = false;
 };
 
 }  // namespace

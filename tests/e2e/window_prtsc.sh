@@ -21,11 +21,19 @@ fi
 # With no window manager the keyboard follows the pointer.
 xdotool mousemove --window "$window" 20 20
 sleep 0.5
-# The line that the headless tour types: Ø (157) and character 255 as Alt codes on the keypad, since
-# xdotool gives capitals beyond ASCII in lower case.
-xdotool type --delay 30 "Hej Søren, "
-xdotool keydown Alt_L key KP_1 KP_5 KP_7 keyup Alt_L
-xdotool keydown Alt_L key KP_2 KP_5 KP_5 keyup Alt_L
+# The line that the headless tour types. xdotool types letters beyond ASCII by lending them a key
+# for a moment, and a slow program reads that key after it was given back; so ø (155), Ø (157)
+# and character 255 come as Alt codes on the keypad.
+alt_code() {
+  xdotool keydown Alt_L
+  for digit in $(echo "$1" | sed 's/./& /g'); do xdotool key "KP_$digit"; done
+  xdotool keyup Alt_L
+}
+xdotool type --delay 30 "Hej S"
+alt_code 155
+xdotool type --delay 30 "ren, "
+alt_code 157
+alt_code 255
 xdotool type "!"
 xdotool key Return
 sleep 0.5

@@ -8,7 +8,16 @@
 namespace e2e {
 namespace {
 
-bool haveCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0; }
+bool haveCommand(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
+}
+
+// The X libraries that SDL loads and unloads keep memory to the end, in modules a leak report can no
+// longer name; leaks of the kit's own code show in the headless runs of the same program.
+std::string withoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
+}
 
 TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
   if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
@@ -21,7 +30,7 @@ TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
   request.program = "xvfb-run";
   request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_prtsc.sh",
                        LABKIT_FIXTURE};
-  request.environment = {{"LSAN_OPTIONS", "suppressions=" + std::string(LABKIT_E2E_DIR) + "/window_leaks.supp"}};
+  request.environment = {{"ASAN_OPTIONS", withoutLeakCheck()}};
   request.workDir = dir;
   request.timeLimitMs = 60000;
   RunResult result = runProgram(request);
