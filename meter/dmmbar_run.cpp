@@ -12,6 +12,10 @@
 namespace meter {
 namespace {
 
+// Each pass of a run rewrites its prompt, so the screen never looks idle; a short rest keeps the
+// loop from taking a whole core while it waits for the next second or key.
+constexpr int passRestMs = 10;
+
 void beep() { pc::beep(800, 250); }
 
 std::string currentTimeText() {
@@ -56,6 +60,7 @@ void runTimed(Dmmbar& d) {
   for (;;) {
     writeAt(18, 8, "REQUEST DATA (Y/N) ?");
     if (isStopKey(pollKey())) return endRun();
+    pc::delay(passRestMs);
     int secondsDigit = currentTimeText().back() - '0';
     if (secondsDigit == d.run.lastSecondsDigit) continue;
     d.run.lastSecondsDigit = secondsDigit;
@@ -73,6 +78,7 @@ void runSingle(Dmmbar& d) {
     std::optional<std::uint8_t> key = pollKey();
     if (isStopKey(key)) return endRun();
     if (key && (*key == 'Y' || *key == 'y') && !takeReading(d)) return;
+    pc::delay(passRestMs);
   }
 }
 
