@@ -1,0 +1,80 @@
+#include "bench/link_cable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "cable_fixture.h"
+#include "ports/interrupt_controller.h"
+#include "ports/parallel_port.h"
+#include "ports/ports.h"
+
+using namespace ports;
+
+namespace {
+
+constexpr std::uint16_t lpt1 = 0x378, lpt2 = 0x278;
+
+struct LinkCable : CableFixture {
+  void joinLpt1AndLpt2() {
+    std::string spec = "cable:" + parallelCable;
+    setenv("LABKIT_LPT1", spec.c_str(), 1);
+    setenv("LABKIT_LPT2", spec.c_str(), 1);
+  }
+};
+
+// The input value as the cable tester reads it: the other side's data bits 0..4.
+std::uint8_t inputValue(std::uint16_t base) {
+  return static_cast<std::uint8_t>((readPort(base + lptReg::status) ^ 0x80) >> 3);
+}
+
+TEST_F(LinkCable, DataBitsZeroToFourArriveOnTheOtherSidesStatusLines) {
+  joinLpt1AndLpt2();
+  writePort(lpt2, 0);
+  for (std::uint8_t bit : {1, 2, 4, 8, 16}) {
+    writePort(lpt1, bit);
+    EXPECT_EQ(inputValue(lpt2), bit);
+  }
+  writePort(lpt1, 0xE0);
+  EXPECT_EQ(inputValue(lpt2), 0) << "data bits 5..7 are not wired";
+  writePort(lpt2, 0x1F);
+  EXPECT_EQ(inputValue(lpt1), 0x1F);
+}
+
+TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
+  joinLpt1AndLpt2();
+  writePort(lpt1, 0x10 | 0x05);
+  EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0);
+  EXPECT_EQ((readPort(lpt2 + lptReg::status) >> 3) & 0x0F, 0x05);
+  writePort(lpt1, 0x0A);
+  EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0x80);
+}
+
+TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {
+  setenv("LABKIT_LPT1", ("cable:" + parallelCable).c_str(), 1);
+  EXPECT_EQ(readPort(lpt1 + lptReg::status), 0x7F);
+}
+
+std::atomic<int> acks{0};
+void ackRoutine() {
+  acks.fetch_add(1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(LinkCable, RisingAckInterruptsWhileEnabled) {
+  joinLpt1AndLpt2();
+  acks = 0;
+  setInterruptVector(vectorOfIrq(5), ackRoutine);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x20);
+  writePort(lpt1, 0x08);
+  writePort(lpt1, 0x00);
+  EXPECT_FALSE(eventually([] { return acks.load() > 0; }, std::chrono::milliseconds(30)));
+
+  writePort(lpt2 + lptReg::control, lptControl::irqEnable);
+  writePort(lpt1, 0x08);
+  EXPECT_TRUE(eventually([] { return acks.load() == 1; }));
+  writePort(lpt1, 0x00);
+  EXPECT_FALSE(eventually([] { return acks.load() > 1; }, std::chrono::milliseconds(30))) << "falling edge";
+}
+
+}  // namespace

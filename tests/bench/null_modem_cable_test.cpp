@@ -1,0 +1,207 @@
+#include "bench/null_modem_cable.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+
+#include "cable_fixture.h"
+#include "ports/interrupt_controller.h"
+#include "ports/ports.h"
+#include "ports/uart.h"
+
+using namespace ports;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint16_t com1 = 0x3F8, com2 = 0x2F8;
+
+void setFormat(std::uint16_t base, std::uint16_t divisor, std::uint8_t lineControl) {
+  writePort(base + uartReg::lineControl, lcr::dlab);
+  writePort(base + uartReg::data, divisor & 0xFF);
+  writePort(base + uartReg::interruptEnable, divisor >> 8);
+  writePort(base + uartReg::lineControl, lineControl);
+}
+
+void sendText(std::uint16_t base, const std::string& text) {
+  for (char c : text) {
+    eventually([&] { return readPort(base + uartReg::lineStatus) & lsr::holdingEmpty; });
+    writePort(base + uartReg::data, static_cast<std::uint8_t>(c));
+  }
+}
+
+std::string receiveText(std::uint16_t base, std::size_t n) {
+  std::string got;
+  eventually([&] {
+    while (readPort(base + uartReg::lineStatus) & lsr::dataReady) got += static_cast<char>(readPort(base));
+    return got.size() >= n;
+  });
+  return got;
+}
+
+bool modemStatusHas(std::uint16_t base, std::uint8_t bits, std::uint8_t absent = 0) {
+  return eventually([&] {
+    std::uint8_t status = readPort(base + uartReg::modemStatus);
+    return (status & bits) == bits && !(status & absent);
+  });
+}
+
+// Runs body in a child process, which reports a failed body as exit code 1.
+pid_t startChild(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = body();
+    shutdownPorts();
+    _exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+
+int exitCodeOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int inChild(const std::function<bool()>& body) { return exitCodeOf(startChild(body)); }
+
+using NullModemCable = CableFixture;
+
+TEST_F(NullModemCable, TwoProcessesSeeEachOthersLinesAndExchangeBytes) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable + ",untimed").c_str(), 1);
+  pid_t child = startChild([] {
+    writePort(com1 + uartReg::modemControl, mcr::dtr);
+    if (!modemStatusHas(com1, msr::cts, msr::dsr)) return false;
+    if (receiveText(com1, 4) != "ping") return false;
+    sendText(com1, "pong");
+    return modemStatusHas(com1, 0, msr::cts);  // stay until the parent drops RTS
+  });
+  ASSERT_TRUE(modemStatusHas(com1, msr::dsr, msr::cts));
+  writePort(com1 + uartReg::modemControl, mcr::rts);
+  sendText(com1, "ping");
+  EXPECT_EQ(receiveText(com1, 4), "pong");
+  writePort(com1 + uartReg::modemControl, 0);
+  EXPECT_EQ(exitCodeOf(child), 0);
+}
+
+std::atomic<int> modemInterrupts{0};
+std::atomic<std::uint8_t> lastStatus{0};
+
+void modemStatusRoutine() {
+  lastStatus.store(readPort(com1 + uartReg::modemStatus));
+  modemInterrupts.fetch_add(1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, LineChangeRunsTheModemStatusRoutineInTheOtherProcess) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  // The child starts before this process has threads of its own.
+  pid_t child = startChild([] {
+    if (!modemStatusHas(com1, msr::dsr)) return false;
+    writePort(com1 + uartReg::modemControl, mcr::dtr | mcr::rts);
+    return modemStatusHas(com1, 0, msr::dsr);
+  });
+  modemInterrupts = 0;
+  disableInterrupts();
+  setInterruptVector(0x0C, modemStatusRoutine);
+  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
+  writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr);
+  readPort(com1 + uartReg::modemStatus);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  enableInterrupts();
+
+  ASSERT_TRUE(eventually([] { return (lastStatus.load() & (msr::dsr | msr::cts)) == (msr::dsr | msr::cts); }));
+  EXPECT_EQ(lastStatus.load() & msr::deltas, msr::deltaDsr | msr::deltaCts)
+      << "one register write changes both lines in one interrupt";
+  writePort(com1 + uartReg::modemControl, mcr::out2);
+  EXPECT_EQ(exitCodeOf(child), 0);
+  // The child's end is gone: its lines drop, which is one more change.
+  EXPECT_TRUE(eventually([] { return (lastStatus.load() & (msr::dsr | msr::cts)) == 0; }));
+}
+
+TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    auto end = bench::openNullModemEnd(serialCable, false);
+    char c = end ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  auto mine = bench::openNullModemEnd(serialCable, false);
+  ASSERT_TRUE(mine) << mine.error;
+
+  std::string refusal = "cable " + serialCable + " already joins two running programs (process " +
+                        std::to_string(holder) + " and " + std::to_string(getpid()) + ")";
+  EXPECT_EQ(inChild([&] {
+              auto third = bench::openNullModemEnd(serialCable, false);
+              return !third && third.error == refusal;
+            }),
+            0);
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(inChild([&] { return bool(bench::openNullModemEnd(serialCable, false)); }), 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
+  std::string spec = "cable:" + serialCable;
+  setenv("LABKIT_COM1", spec.c_str(), 1);
+  setenv("LABKIT_COM2", spec.c_str(), 1);
+  setFormat(com1, 96, 0x06);
+  setFormat(com2, 96, 0x06);
+  auto start = std::chrono::steady_clock::now();
+  writePort(com1, 'D');
+  EXPECT_EQ(readPort(com1 + uartReg::lineStatus) & lsr::transmitterEmpty, 0);
+  EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & lsr::dataReady, 0);
+  ASSERT_TRUE(eventually([] { return readPort(com2 + uartReg::lineStatus) & lsr::dataReady; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 8300us) << "10 bits at 1200 baud";
+  EXPECT_TRUE(readPort(com1 + uartReg::lineStatus) & lsr::transmitterEmpty);
+  EXPECT_EQ(readPort(com2), 'D');
+}
+
+TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
+  std::string spec = "cable:" + serialCable + ",untimed";
+  setenv("LABKIT_COM1", spec.c_str(), 1);
+  setenv("LABKIT_COM2", spec.c_str(), 1);
+  struct Case {
+    std::uint16_t divisor;
+    std::uint8_t lineControl;
+    bool framing;
+  };
+  const Case cases[] = {{96, 0x06, false}, {12, 0x06, true}, {96, 0x03, true}, {96, 0x0E, true}};
+  setFormat(com1, 96, 0x06);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineControl);
+    setFormat(com2, c.divisor, c.lineControl);
+    writePort(com1, 'x');
+    std::uint8_t seen = 0;
+    ASSERT_TRUE(eventually([&] { return (seen |= readPort(com2 + uartReg::lineStatus)) & lsr::dataReady; }));
+    EXPECT_EQ(bool(seen & lsr::framingError), c.framing);
+    readPort(com2);
+  }
+}
+
+TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
+  std::string spec = "cable:" + serialCable;
+  setenv("LABKIT_COM1", spec.c_str(), 1);
+  setenv("LABKIT_COM2", spec.c_str(), 1);
+  setFormat(com1, 1, 0x03);
+  setFormat(com2, 1, 0x03);
+  readPort(com2 + uartReg::lineStatus);
+  for (char c : std::string("abc")) writePort(com1, static_cast<std::uint8_t>(c));
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
+  EXPECT_EQ(readPort(com2), 'c');
+}
+
+}  // namespace
