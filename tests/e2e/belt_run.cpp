@@ -1,8 +1,8 @@
 #include "tests/e2e/belt_run.h"
 
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -57,7 +57,7 @@ RunRequest requestFor(const std::string& program, const std::filesystem::path& d
   request.environment = {{"LABKIT_SCREEN", "headless"},
                          {"LABKIT_KEYS", (dir / "keys.txt").string()},
                          {"LABKIT_DUMP", (dir / "dump").string()},
-                         {"LABKIT_COM1", "cable:" + pair.name + "-" + std::to_string(getpid())}};
+                         {"LABKIT_COM1", beltCable(pair.name)}};
   if (!pair.busyUnitNs.empty()) request.environment.emplace_back("LABKIT_BUSY_UNIT_NS", pair.busyUnitNs);
   request.workDir = dir;
   request.timeLimitMs = 60000;
@@ -65,6 +65,12 @@ RunRequest requestFor(const std::string& program, const std::filesystem::path& d
 }
 
 }  // namespace
+
+std::string beltCable(const std::string& name) {
+  char mark[17];
+  std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(LABKIT_BINARY_DIR));
+  return "cable:" + name + "-" + mark;
+}
 
 BeltPair runBeltPair(const BeltPairRequest& pair) {
   std::filesystem::path dir = freshDir(pair.name);

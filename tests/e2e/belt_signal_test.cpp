@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ports/port_space.h"
+#include "tests/e2e/belt_run.h"
 #include "ports/ports.h"
 #include "tests/e2e/terminal_pty.h"
 
@@ -27,7 +28,7 @@ class BeltControllerEnding : public ::testing::TestWithParam<Ending> {};
 // beltctl in a terminal, with this test on the plant's end of its cable.
 TEST_P(BeltControllerEnding, LeavesTheCableLinesLow) {
   const Ending& ending = GetParam();
-  std::string cable = std::string("cable:belt-ending-") + ending.name + "-" + std::to_string(getpid());
+  std::string cable = beltCable(std::string("belt-ending-") + ending.name);
   setenv("LABKIT_COM1", cable.c_str(), 1);
   PtyProgram controller(LABKIT_BELTCTL, {{"LABKIT_SCREEN", "terminal"}, {"LABKIT_COM1", cable}});
   ASSERT_TRUE(controller.started());
