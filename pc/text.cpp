@@ -188,7 +188,9 @@ void clrEol() {
 
 void textColor(int colour) {
   TextState& s = state();
-  s.attr = static_cast<std::uint8_t>((s.attr & 0x70) | (colour & 0x8F));
+  // Any colour past 15 blinks, as with the CRT's Blink constant added.
+  const int foreground = colour > 15 ? (colour & 0x0F) | 0x80 : colour;
+  s.attr = static_cast<std::uint8_t>((s.attr & 0x70) | (foreground & 0x8F));
 }
 
 void textBackground(int colour) {

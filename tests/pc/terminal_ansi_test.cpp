@@ -113,6 +113,7 @@ TEST_P(EncodeAnsiFrames, TerminalFollowsEveryFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, EncodeAnsiFrames, ::testing::Values(ColourDepth::Sixteen, ColourDepth::TrueColour));
+INSTANTIATE_TEST_SUITE_P(Depths, EncodeAnsiFrames, ::testing::Values(ColourDepth::Sixteen, ColourDepth::TrueColour),
+                         [](const auto& info) { return info.param == ColourDepth::Sixteen ? "Sixteen" : "TrueColour"; });
 
 }  // namespace

@@ -128,6 +128,10 @@ TEST_F(TextConsole, ColoursKeepTheOtherHalfOfTheAttribute) {
   EXPECT_EQ(pc::textAttr(), 0x2E);
   pc::textColor(4 + 128);
   EXPECT_EQ(pc::textAttr(), 0xA4);
+  pc::textColor(16 + 3);
+  EXPECT_EQ(pc::textAttr(), 0xA3);
+  pc::textBackground(9);  // only eight backgrounds: bit 7 is the blink
+  EXPECT_EQ(pc::textAttr(), 0x93);
 }
 
 TEST_F(TextConsole, ReadLnEchoesEditsAndIgnoresExtendedKeys) {
