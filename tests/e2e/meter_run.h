@@ -1,0 +1,38 @@
+#pragma once
+// dmmbar and voltaris run headless for end-to-end tests: each in a folder of its own, voltaris
+// in the background for as long as dmmbar needs it.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_run.h"
+
+namespace e2e {
+
+// A headless run of program with keys, dumping into dir/dump; comPort is LABKIT_COM1's value.
+RunRequest meterRequest(const std::string& program, const std::filesystem::path& dir, const std::string& keys,
+                        const std::string& comPort);
+
+// A program started without waiting for it; stopping it kills it, as pulling its plug would.
+struct BackgroundRun {
+  pid_t pid = -1;
+};
+BackgroundRun startInBackground(const RunRequest& request);
+void stopBackground(BackgroundRun& run);
+
+// The 25 rows of a screen dump.
+std::vector<std::string> screenRows(const std::filesystem::path& dumpFile);
+
+// The readings dmmbar's table shows: number and value text, top row first.
+struct TableRow {
+  int number = 0;
+  std::string value;
+};
+std::vector<TableRow> readingTable(const std::vector<std::string>& rows);
+
+// The lines of a DOS text file, without their CR LF.
+std::vector<std::string> dosLines(const std::string& text);
+
+}  // namespace e2e
