@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/cp865.h"
@@ -214,11 +216,31 @@ class WindowPresenter final : public Presenter {
   bool leftAltHeld_ = false;
 };
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL falls back to drivers that show nothing; those count only when SDL_VIDEODRIVER asks for them.
+bool showsNothing(const char* driver) {
+  return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
+  bool driverChosen = named("SDL_VIDEODRIVER");
+  if (!driverChosen && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+    whyNot = "no display (DISPLAY is not set)";
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     whyNot = SDL_GetError();
+    return nullptr;
+  }
+  if (!driverChosen && showsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    whyNot = "no display can be opened";
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,

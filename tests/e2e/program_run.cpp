@@ -17,7 +17,13 @@ RunResult runProgram(const RunRequest& request) {
   std::filesystem::path errorFile = request.workDir / "stderr.txt";
   pid_t child = fork();
   if (child == 0) {
-    for (const auto& [name, value] : request.environment) setenv(name.c_str(), value.c_str(), 1);
+    setsid();  // no controlling terminal: a program that falls back to the terminal finds none
+    for (const auto& [name, value] : request.environment) {
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int nothing = open("/dev/null", O_RDONLY);
     if (err < 0 || nothing < 0 || chdir(request.workDir.c_str()) != 0) _exit(126);

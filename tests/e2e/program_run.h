@@ -15,7 +15,7 @@ struct RunResult {
 struct RunRequest {
   std::string program;
   std::vector<std::string> arguments;
-  std::vector<std::pair<std::string, std::string>> environment;  // added to this process's
+  std::vector<std::pair<std::string, std::string>> environment;  // over this process's; "" unsets
   std::filesystem::path workDir;
   int timeLimitMs = 20000;
 };

@@ -39,5 +39,15 @@ TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
   expectSamePicture(dir / "SCREEN01.PNG", headless.dump() / "graphics.png");
 }
 
+TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {
+  RunRequest request;
+  request.program = LABKIT_FIXTURE;
+  request.environment = {{"LABKIT_SCREEN", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  request.workDir = freshDir("no-display");
+  RunResult result = runProgram(request);
+  EXPECT_EQ(result.errorOutput.find("No window: no display (DISPLAY is not set); using the terminal.\n"), 0u)
+      << result.errorOutput;
+}
+
 }  // namespace
 }  // namespace e2e
