@@ -2,7 +2,8 @@
 // by LABKIT_DUMP (created if missing; without it nothing is written). A bad script line stops the
 // run before the program starts. When the script is used up and the program polls with an empty
 // buffer, the screen is written as `final` and the run ends with exit code 124; a program that ends
-// by itself keeps its exit code and writes `final` too. Tones and bells are noted in sound.log.
+// by itself keeps its exit code and writes `final` too. Delays let time go by without moving the
+// script on. Tones and bells are noted in sound.log, one a line: "beep HZ MS" or "bell".
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
