@@ -1,0 +1,88 @@
+// voltaris on a pseudo-terminal, asked by the test as a reading PC would ask it.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "tests/e2e/meter_run.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int openLine(const fs::path& link) {
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(link) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios line{};
+  tcgetattr(fd, &line);
+  cfmakeraw(&line);
+  line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB)) | CS7 | CSTOPB | CREAD | CLOCAL;
+  cfsetispeed(&line, B1200);
+  cfsetospeed(&line, B1200);
+  tcsetattr(fd, TCSANOW, &line);
+  return fd;
+}
+
+// The next count characters, or fewer when none come for two seconds.
+std::string readChars(int fd, std::size_t count) {
+  std::string text;
+  while (text.size() < count) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 2000) <= 0) break;
+    char ch = 0;
+    if (read(fd, &ch, 1) != 1) break;
+    text += ch;
+  }
+  return text;
+}
+
+void send(int fd, char request) { ASSERT_EQ(write(fd, &request, 1), 1); }
+
+TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
+  fs::path dir = freshDir("voltaris-request");
+  RunRequest request = meterRequest(LABKIT_VOLTARIS, dir,
+                                    "type 0\nidle\nsnap port\ntype 31\ntype Db\ntype 0\nwait 120000\n",
+                                    "pty:" + (dir / "line").string());
+  request.environment.insert(request.environment.end(), {{"LABKIT_COM2", "cable:voltaris-request-" + std::to_string(getpid())},
+                                                         {"LABKIT_COM3", "none"},
+                                                         {"LABKIT_COM4", "none"}});
+  BackgroundRun voltaris = startInBackground(request);
+  int fd = openLine(dir / "line");
+  ASSERT_GE(fd, 0);
+  const std::regex nanofarads("  -[0-8]\\.[0-8]{4}  nF\r");
+
+  send(fd, 'D');
+  std::string answer = readChars(fd, 14);
+  EXPECT_TRUE(std::regex_match(answer, nanofarads)) << answer;
+
+  // From the fifth reading on the memory holds the three newest and the end-of-memory frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  send(fd, 'M');
+  std::string dump = readChars(fd, 4 * 14);
+  ASSERT_EQ(dump.size(), 4u * 14) << dump;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::regex_match(dump.substr(i * 14, 14), nanofarads)) << dump;
+  EXPECT_EQ(dump.substr(3 * 14), "END          \r");
+  EXPECT_EQ(readChars(fd, 1), "") << "nothing after the dump";
+
+  send(fd, 'X');
+  EXPECT_EQ(readChars(fd, 1), "") << "other requests are ignored";
+  close(fd);
+  stopBackground(voltaris);
+
+  std::vector<std::string> port = screenRows(dir / "dump" / "port.txt");
+  EXPECT_EQ(port[9].substr(9, 46), "V\x91lg hvilke COM-port der skal anvendes (1,2): ");
+  EXPECT_EQ(readFile(dir / "dump" / "sound.log"), "bell\nbell\n") << "for port 3 and range D";
+}
+
+}  // namespace
+}  // namespace e2e
