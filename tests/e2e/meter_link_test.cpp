@@ -1,6 +1,4 @@
 // voltaris and dmmbar in two processes, joined by a bench cable of their own.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,7 +24,7 @@ struct MeterPair {
   RunResult dmmbar;
 
   explicit MeterPair(const std::string& name)
-      : dir(freshDir(name)), cable("cable:meter-" + name + "-" + std::to_string(getpid())) {}
+      : dir(freshDir(name)), cable(meterCable(name)) {}
   ~MeterPair() { stopBackground(voltaris); }
 
   void startVoltaris(char mode) {

@@ -5,11 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "pc/cp865.h"
 
 namespace e2e {
+
+std::string meterCable(const std::string& name) {
+  char mark[17];
+  std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(LABKIT_BINARY_DIR));
+  return "cable:meter-" + name + "-" + mark;
+}
 
 RunRequest meterRequest(const std::string& program, const std::filesystem::path& dir, const std::string& keys,
                         const std::string& comPort) {

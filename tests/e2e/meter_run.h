@@ -11,6 +11,10 @@
 
 namespace e2e {
 
+// "cable:meter-NAME-" and a mark of this build tree, so that a test that runs again takes its
+// own cable again.
+std::string meterCable(const std::string& name);
+
 // A headless run of program with keys, dumping into dir/dump; comPort is LABKIT_COM1's value.
 RunRequest meterRequest(const std::string& program, const std::filesystem::path& dir, const std::string& keys,
                         const std::string& comPort);

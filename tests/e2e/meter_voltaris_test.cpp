@@ -53,7 +53,7 @@ TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
   RunRequest request = meterRequest(LABKIT_VOLTARIS, dir,
                                     "type 0\nidle\nsnap port\ntype 31\ntype Db\ntype 0\nwait 120000\n",
                                     "pty:" + (dir / "line").string());
-  request.environment.insert(request.environment.end(), {{"LABKIT_COM2", "cable:voltaris-request-" + std::to_string(getpid())},
+  request.environment.insert(request.environment.end(), {{"LABKIT_COM2", meterCable("voltaris-com2")},
                                                          {"LABKIT_COM3", "none"},
                                                          {"LABKIT_COM4", "none"}});
   BackgroundRun voltaris = startInBackground(request);
