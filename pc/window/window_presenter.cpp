@@ -1,10 +1,11 @@
 // The window presenter: the adapter drawn by the shared screen renderer into an SDL window that
 // keeps the picture's aspect when resized, keys from SDL events, tones through SDL audio, and
-// PrtSc saving the screen as SCREENnn.PNG in the current folder.
+// PrtSc saving the screen as SCREENnn.PNG in the current folder. Characters the keyboard lacks, such
+// as 255, are typed as on the PC: Alt held with the code's digits on the keypad. Closing the window
+// ends the program through its cleanups.
 #include <SDL.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
