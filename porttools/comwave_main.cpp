@@ -1,0 +1,97 @@
+// comwave: a sine wave, one byte a sample, to a serial port and to the first parallel port.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/numtext.h"
+#include "pc/program.h"
+#include "pc/text.h"
+#include "porttools/link_cable.h"
+#include "porttools/wave.h"
+#include "ports/ports.h"
+
+namespace {
+
+constexpr std::array<std::uint16_t, 4> comBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr int nibbleHold = 10;
+constexpr int pauseMs = 2;
+
+namespace uart {
+constexpr std::uint16_t data = 0, interruptEnable = 1, lineControl = 3, modemControl = 4;
+constexpr std::uint8_t dlab = 0x80, eightBitsNoParityOneStop = 0x03, dtrAndRts = 0x03;
+constexpr std::uint8_t divisor1200 = 96;
+}  // namespace uart
+
+std::uint16_t askComPort() {
+  pc::write("Indtast Com-port 1,2,3,4");
+  std::uint8_t key = pc::readKey();
+  if (key == 0) {
+    pc::readKey();
+  } else {
+    pc::write(std::string(1, static_cast<char>(key)));
+  }
+  pc::writeLn();
+  if (key >= '2' && key <= '4') return comBases[key - '1'];
+  return comBases[0];
+}
+
+void setUpUart(std::uint16_t base) {
+  auto reg = [base](std::uint16_t offset) { return static_cast<std::uint16_t>(base + offset); };
+  ports::writePort(reg(uart::lineControl), ports::readPort(reg(uart::lineControl)) | uart::dlab);
+  ports::writePort(reg(uart::data), uart::divisor1200);
+  ports::writePort(reg(uart::interruptEnable), 0);
+  ports::writePort(reg(uart::lineControl), ports::readPort(reg(uart::lineControl)) & ~uart::dlab & 0xFF);
+  ports::writePort(reg(uart::lineControl), uart::eightBitsNoParityOneStop);
+  ports::writePort(reg(uart::interruptEnable), 0);
+  ports::writePort(reg(uart::modemControl), uart::dtrAndRts);
+}
+
+void sendNibbles(std::uint16_t lptBase, std::uint8_t byte) {
+  porttools::NibblePair phases = porttools::nibblesOf(byte);
+  ports::writePort(lptBase, phases.lowPhase);
+  pc::busyWait(nibbleHold);
+  ports::writePort(lptBase, phases.highPhase);
+  pc::busyWait(nibbleHold);
+}
+
+int runComwave() {
+  std::uint16_t lptBase = ports::biosLptBase(1);
+  std::uint16_t comBase = askComPort();
+  setUpUart(comBase);
+
+  std::uint8_t counter = 0;
+  char lastKey = ' ';
+  char mode = ' ';
+  int intervalCount = 50;
+  porttools::Wave wave;
+  while (lastKey != pc::ascii::Esc) {
+    porttools::WaveSample s = porttools::nextSample(wave);
+    ports::writePort(comBase, s.byte);
+    bool nibbleMode = mode == '8';
+    if (nibbleMode) {
+      sendNibbles(lptBase, s.byte);
+    } else {
+      ports::writePort(lptBase, s.level);
+    }
+    pc::writeLn(pc::formatInt(counter, 0) + " " + pc::formatReal(s.value, 10, 5) + " " + pc::formatInt(s.byte, 0));
+    counter = static_cast<std::uint8_t>(counter + 1);
+    for (int i = 0; i < intervalCount; ++i) {
+      pc::delay(pauseMs);
+      if (nibbleMode) sendNibbles(lptBase, s.byte);
+    }
+    if (pc::keyPressed()) lastKey = static_cast<char>(pc::readKey());
+    if (lastKey >= '1' && lastKey <= '4') {
+      intervalCount = (lastKey - '0') * 10;
+      lastKey = ' ';
+    } else if (lastKey == '5' || lastKey == '8') {
+      mode = lastKey;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, runComwave); }
