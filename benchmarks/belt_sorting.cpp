@@ -1,0 +1,164 @@
+// The plant in this process against beltctl in another, joined by a bench cable:
+// - beltReaction: from the plant's DTR rising to beltctl's answer on the plant's DSR (counters in
+//   microseconds: median, 99th percentile, worst);
+// - beltModel/N: the preset of menu key N with power on for a number of packages;
+// - beltDelay/D: a plant held at step delay D.
+// Counters "correct" (share of the packages that reached their belt) and "broken" (share broken).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "belt/plant_run.h"
+#include "belt/port_plant_io.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+#include "ports/port_space.h"
+#include "ports/ports.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint16_t com1 = 0x3F8;
+constexpr std::uint16_t modemControl = com1 + 4;
+constexpr std::uint16_t modemStatus = com1 + 6;
+constexpr std::uint8_t dsr = 0x20;
+constexpr std::uint8_t small = 0x01;
+constexpr std::uint8_t large = 0x03;
+
+std::filesystem::path here() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// Waits for DSR to read as wanted; false after a second.
+bool dsrBecomes(bool wanted) {
+  auto until = Clock::now() + std::chrono::seconds(1);
+  while (((ports::readPort(modemStatus) & dsr) != 0) != wanted)
+    if (Clock::now() > until) return false;
+  return true;
+}
+
+// A pulse as the plant gives it; true when beltctl has answered it.
+bool pulse(std::uint8_t package, bool answer) {
+  ports::writePort(modemControl, package);
+  bool answered = dsrBecomes(answer);
+  ports::writePort(modemControl, 0);
+  return answered;
+}
+
+// beltctl, headless, for the whole benchmark run; it is killed at exit.
+class Controller {
+ public:
+  Controller() {
+    std::string cable = "cable:belt-bench-" + std::to_string(getpid());
+    setenv("LABKIT_COM1", cable.c_str(), 1);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    keys_ = dir / "keys.txt";
+    std::ofstream(keys_) << "wait 86400000\n";
+    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys_.string(), "LABKIT_COM1=" + cable};
+    std::vector<char*> env;
+    for (std::string& s : settings) env.push_back(s.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    std::string program = (here() / "beltctl").string();
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) pid_ = -1;
+    // Ready once a small package lowers the arm.
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0 && !ready_ && Clock::now() < until) ready_ = pulse(small, true);
+  }
+
+  ~Controller() {
+    ports::shutdownPorts();
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove_all(keys_.parent_path());
+  }
+
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+  std::filesystem::path keys_;
+};
+
+Controller& controller() {
+  static Controller c;
+  return c;
+}
+
+void beltReaction(benchmark::State& state) {
+  if (!controller().ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  std::vector<double> us;
+  for (auto _ : state) {
+    // Each package's answer flips the arm: small lowers it, large lifts it.
+    for (bool lower : {true, false}) {
+      auto start = Clock::now();
+      if (!pulse(lower ? small : large, lower)) return state.SkipWithError("no answer within a second");
+      us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+  }
+  std::sort(us.begin(), us.end());
+  auto at = [&](double share) { return us[static_cast<std::size_t>(share * static_cast<double>(us.size() - 1))]; };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["worst_us"] = us.back();
+}
+
+// Runs the plant with power on until the packages have reached the diverter.
+void runPackages(benchmark::State& state, const belt::ModelParameters& params, int packages) {
+  if (!controller().ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  belt::PortPlantIo io(com1);
+  belt::BeltCounts c;
+  for (auto _ : state) {
+    pc::setVideoMode(pc::VideoMode::Text80x25);
+    belt::PlantRun run{pc::video(), io, params};
+    belt::startRun(run);
+    pc::pushKey(pc::charKey('P'));
+    auto placed = [&] {
+      const belt::BeltCounts& k = run.counts;
+      return k.small1 + k.large1 + k.broken1 + k.small2 + k.large2 + k.broken2;
+    };
+    while (placed() < packages) belt::stepPlant(run);
+    c = run.counts;
+  }
+  double all = c.small1 + c.large1 + c.broken1 + c.small2 + c.large2 + c.broken2;
+  state.counters["correct"] = (c.small2 + c.large1) / all;
+  state.counters["broken"] = (c.broken1 + c.broken2) / all;
+  state.counters["packages"] = all;
+}
+
+void beltModel(benchmark::State& state) {
+  int model = static_cast<int>(state.range(0));
+  // Model 4 takes 0.6 s a step at the default unit.
+  runPackages(state, belt::presetParameters(model), model == 4 ? 30 : 150);
+}
+
+void beltDelay(benchmark::State& state) {
+  belt::ModelParameters p = belt::presetParameters(1);
+  auto d = static_cast<std::int16_t>(state.range(0));
+  p.defaultDelay = p.startDelay = p.stopDelay = p.minimumDelay = d;
+  p.startAcceleration = 1.0;
+  runPackages(state, p, 100);
+}
+
+BENCHMARK(beltReaction)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(beltModel)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(beltDelay)->Arg(0)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
