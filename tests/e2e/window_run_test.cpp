@@ -19,24 +19,45 @@ std::string withoutLeakCheck() {
   return (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
 }
 
-TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
-  if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-  if (!haveCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
-  HeadlessRun headless = runFixtureHeadless("window-reference", fixtureTour);
-  ASSERT_EQ(headless.result.exitCode, 0) << headless.result.errorOutput;
-
-  std::filesystem::path dir = freshDir("window");
+// Runs window_run.sh on a virtual X display in a fresh folder; the folder holds what the run left.
+std::pair<RunResult, std::filesystem::path> runInWindow(const std::string& testName,
+                                                        const std::vector<std::string>& scriptArguments) {
+  std::filesystem::path dir = freshDir(testName);
   RunRequest request;
   request.program = "xvfb-run";
-  request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_prtsc.sh",
+  request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_run.sh",
                        LABKIT_FIXTURE};
+  request.arguments.insert(request.arguments.end(), scriptArguments.begin(), scriptArguments.end());
   request.environment = {{"ASAN_OPTIONS", withoutLeakCheck()}};
   request.workDir = dir;
   request.timeLimitMs = 60000;
   RunResult result = runProgram(request);
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput << readFile(dir / "stderr.txt");
+  result.errorOutput += readFile(dir / "stderr.txt");
+  return {result, dir};
+}
+
+// Why the window tests cannot run here, or nothing.
+std::string missingXTools() {
+  if (!haveCommand("xvfb-run")) return "xvfb-run is not installed (package xvfb)";
+  if (!haveCommand("xdotool")) return "xdotool is not installed (package xdotool)";
+  return {};
+}
+
+TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
+  if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
+  HeadlessRun headless = runFixtureHeadless("window-reference", fixtureTour);
+  ASSERT_EQ(headless.result.exitCode, 0) << headless.result.errorOutput;
+
+  auto [result, dir] = runInWindow("window", {"tour"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   expectSamePicture(dir / "SCREEN00.PNG", std::filesystem::path(LABKIT_E2E_DIR) / "expected" / "window-echo.png");
   expectSamePicture(dir / "SCREEN01.PNG", headless.dump() / "graphics.png");
+}
+
+TEST(WindowFixture, ClosingTheWindowEndsTheProgram) {
+  if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
+  auto [result, dir] = runInWindow("window-close", {"close", LABKIT_WINDOW_CLOSE});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }
 
 TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {

@@ -1,10 +1,12 @@
 #!/bin/sh
-# window_prtsc.sh FIXTURE: runs FIXTURE in a window on this X display, in the current folder, and
-# takes it through its tour with xdotool, pressing PrtSc on the echoed line (SCREEN00.PNG) and on
-# the graphics screen (SCREEN01.PNG). Exits with the fixture's exit code, or 90 when its window did
-# not appear.
+# window_run.sh FIXTURE tour: runs FIXTURE in a window on this X display, in the current folder,
+# and takes it through its tour with xdotool, pressing PrtSc on the echoed line (SCREEN00.PNG) and
+# on the graphics screen (SCREEN01.PNG).
+# window_run.sh FIXTURE close CLOSER: closes the window with the program CLOSER as soon as it shows.
+# Exits with the fixture's exit code, or 90 when its window did not appear.
 set -u
 fixture=$1
+what=$2
 LABKIT_SCREEN=window "$fixture" 2>stderr.txt &
 pid=$!
 
@@ -17,6 +19,11 @@ done
 if [ -z "$window" ]; then
   kill "$pid"
   exit 90
+fi
+if [ "$what" = close ]; then
+  "$3" "$window"
+  wait "$pid"
+  exit
 fi
 # With no window manager the keyboard follows the pointer.
 xdotool mousemove --window "$window" 20 20
