@@ -1,0 +1,19 @@
+#pragma once
+// The run screen: the loop's curves on the graph screen, redrawn from n = 0 whenever a key
+// changes the system.
+#include "loopsim/loop_system.h"
+
+namespace loopsim {
+
+// The run of one system until Esc (false) or Ctrl-C (true: the program ends).
+bool runSystem(LoopSystem& s, GraphSelection& selection);
+
+// Scales the graph window to the selected curves and draws it afresh.
+void drawAxes(LoopSystem& s, const GraphSelection& selection);
+// The sign-and-factor box and the selected curves over the picture.
+void drawCurves(LoopSystem& s, const GraphSelection& selection);
+void drawChangeBox(const LoopSystem& s);
+// simulateWindow, drawAxes and drawCurves.
+void redrawAll(LoopSystem& s, const GraphSelection& selection);
+
+}  // namespace loopsim
