@@ -3,6 +3,10 @@
 namespace ports {
 namespace {
 
+// Set while this thread runs a handler: handlers are never nested, so inside one the interrupt
+// flag already is what the program wants and disabling or enabling changes nothing.
+thread_local bool inHandler = false;
+
 constexpr std::uint16_t bit(int irq) { return static_cast<std::uint16_t>(1u << irq); }
 
 // Fully nested priority of the AT: 0, 1, then the slave's 8..15 in place of 2, then 3..7.
@@ -17,10 +21,11 @@ InterruptController::~InterruptController() { stop(); }
 void InterruptController::stop() {
   if (!thread_.joinable()) return;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     stopping_ = true;
+    requested_.notify_all();
+    if (!inHandler) handlerDone_.wait(lock, [this] { return !handlerRunning_; });
   }
-  requested_.notify_all();
   thread_.join();
 }
 
@@ -106,22 +111,23 @@ void InterruptController::restoreVectors() {
   taken_.fill(false);
 }
 
-// Handlers are never nested here, so inside one the flag already is what the program wants.
 void InterruptController::disable() {
-  if (onInterruptThread()) return;
+  if (inHandler) return;
   std::unique_lock lock(mutex_);
   enabled_ = false;
   handlerDone_.wait(lock, [this] { return !handlerRunning_; });
 }
 
 void InterruptController::enable() {
-  if (onInterruptThread()) return;
+  if (inHandler) return;
   std::lock_guard lock(mutex_);
   enabled_ = true;
   requested_.notify_one();
 }
 
-bool InterruptController::onInterruptThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool InterruptController::deliverable() const {
+  return !stopping_ && !handlerRunning_ && enabled_ && nextRequest() >= 0;
+}
 
 int InterruptController::nextRequest() const {
   int best = -1;
@@ -136,27 +142,40 @@ int InterruptController::nextRequest() const {
   return best;
 }
 
+void InterruptController::deliver(std::unique_lock<std::mutex>& lock) {
+  int irq = nextRequest();
+  requests_ &= static_cast<std::uint16_t>(~bit(irq));
+  std::uint16_t serviced = static_cast<std::uint16_t>(bit(irq) | (irq >= 8 ? bit(pic::cascadeIrq) : 0));
+  inService_ |= serviced;
+  InterruptHandler handler = vectors_[vectorOfIrq(irq)];
+  if (!handler) {
+    // Nothing hooked: acknowledge it the way the BIOS's default routine would.
+    inService_ &= static_cast<std::uint16_t>(~serviced);
+    return;
+  }
+  handlerRunning_ = true;
+  lock.unlock();
+  inHandler = true;
+  handler();
+  inHandler = false;
+  lock.lock();
+  handlerRunning_ = false;
+  handlerDone_.notify_all();
+  requested_.notify_one();
+}
+
+void InterruptController::deliverHere() {
+  if (inHandler) return;
+  std::unique_lock lock(mutex_);
+  while (deliverable()) deliver(lock);
+}
+
 void InterruptController::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    requested_.wait(lock, [this] { return stopping_ || (enabled_ && nextRequest() >= 0); });
+    requested_.wait(lock, [this] { return stopping_ || deliverable(); });
     if (stopping_) return;
-    int irq = nextRequest();
-    requests_ &= static_cast<std::uint16_t>(~bit(irq));
-    inService_ |= bit(irq);
-    if (irq >= 8) inService_ |= bit(pic::cascadeIrq);
-    InterruptHandler handler = vectors_[vectorOfIrq(irq)];
-    if (!handler) {
-      // Nothing hooked: acknowledge it the way the BIOS's default routine would.
-      inService_ &= static_cast<std::uint16_t>(~(bit(irq) | (irq >= 8 ? bit(pic::cascadeIrq) : 0)));
-      continue;
-    }
-    handlerRunning_ = true;
-    lock.unlock();
-    handler();
-    lock.lock();
-    handlerRunning_ = false;
-    handlerDone_.notify_all();
+    deliver(lock);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The AT's two 8259 interrupt controllers and the CPU's interrupt flag. Handlers run on one
-// interrupt thread, one at a time, never while the program has interrupts disabled.
+// The AT's two 8259 interrupt controllers and the CPU's interrupt flag. Handlers run one at a
+// time, never on the program's own thread and never while it has interrupts disabled: on the
+// interrupt thread, or on the device thread that raised the line, which saves waking a second
+// thread when an event comes from another process.
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -49,11 +51,15 @@ class InterruptController {
   // No handler runs after this returns.
   void stop();
 
+  // For device threads, after raising a line outside the bus: runs what is due on this thread.
+  void deliverHere();
+
  private:
   void run();
+  bool deliverable() const;
   int nextRequest() const;
+  void deliver(std::unique_lock<std::mutex>& lock);
   void endOfInterrupt(int irq);
-  bool onInterruptThread() const;
 
   std::mutex mutex_;
   std::condition_variable requested_;
