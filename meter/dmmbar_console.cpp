@@ -215,7 +215,6 @@ void runMainMenu(Dmmbar& d) {
 void runConsole(Dmmbar& d) {
   drawTitleScreen();
   waitForKey();
-  d = Dmmbar{};
   drawMainScreen();
   runMainMenu(d);
 }
