@@ -9,7 +9,7 @@ namespace {
 
 void runModel(belt::PlantIo& io, const belt::ModelParameters& params) {
   belt::drawRunFrame();
-  belt::PlantRun run{pc::video(), io, params};
+  belt::PlantRun run{io, params};
   belt::startRun(run);
   belt::runPlant(run);
   belt::showRunCounts(run.counts);

@@ -3,6 +3,7 @@
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/text.h"
 
 namespace belt {
 namespace {
@@ -21,30 +22,24 @@ constexpr std::uint8_t plainText = 0x07;
 constexpr std::uint8_t redOnBlack = 0x04;
 constexpr std::uint8_t bothColoursInverted = 0x77;
 
-// Screen cells by 1-based (column, row), as the belts are laid out.
-pc::Cell& cell(pc::VideoAdapter& screen, int column, int row) {
-  return pc::cellAt(screen, column - 1, row - 1);
+void putChar(int column, int row, std::uint8_t ch) {
+  pc::Cell cell = pc::readCell(column, row);
+  cell.ch = ch;
+  pc::writeCell(column, row, cell);
 }
 
-void putChar(pc::VideoAdapter& screen, int column, int row, std::uint8_t ch) {
-  cell(screen, column, row).ch = ch;
-  ++screen.changes;
+void putText(int column, int row, const std::string& text) {
+  for (std::uint8_t ch : text) putChar(column++, row, ch);
 }
 
-void putText(pc::VideoAdapter& screen, int column, int row, const std::string& text) {
-  for (std::uint8_t ch : text) putChar(screen, column++, row, ch);
-}
-
-void setAttr(pc::VideoAdapter& screen, int column, int row, std::uint8_t attr) {
-  cell(screen, column, row).attr = attr;
-  ++screen.changes;
+void setAttr(int column, int row, std::uint8_t attr) {
+  pc::Cell cell = pc::readCell(column, row);
+  cell.attr = attr;
+  pc::writeCell(column, row, cell);
 }
 
 // Moves the cells of columns first + 1 .. last one column to the left.
-void shiftLeft(pc::VideoAdapter& screen, int row, int first, int last) {
-  for (int column = first; column < last; ++column) cell(screen, column, row) = cell(screen, column + 1, row);
-  ++screen.changes;
-}
+void shiftLeft(int row, int first, int last) { pc::moveCells(first + 1, row, first, row, last - first); }
 
 bool isPackage(std::uint8_t ch) { return ch == item::smallPackage || ch == item::largePackage; }
 
@@ -56,9 +51,9 @@ void drawDiverter(PlantRun& run) {
     case Diverter::MovingToBelt1:
     case Diverter::MovingToBelt2: middle = '-'; break;
   }
-  putChar(run.screen, diverterColumn, belt1Row, upper);
-  putChar(run.screen, diverterColumn, feedRow, middle);
-  putChar(run.screen, diverterColumn, belt2Row, lower);
+  putChar(diverterColumn, belt1Row, upper);
+  putChar(diverterColumn, feedRow, middle);
+  putChar(diverterColumn, belt2Row, lower);
 }
 
 std::uint8_t nextFeedItem(PlantRun& run) {
@@ -107,20 +102,20 @@ void placeLeavingItem(PlantRun& run) {
       run.diverter = Diverter::ToBelt2;
       break;
   }
-  putChar(run.screen, beltEndColumn, belt1Row, upper);
-  putChar(run.screen, beltEndColumn, belt2Row, lower);
+  putChar(beltEndColumn, belt1Row, upper);
+  putChar(beltEndColumn, belt2Row, lower);
 }
 
 void moveBelts(PlantRun& run) {
   std::swap(run.surfaceA, run.surfaceB);
   std::uint8_t newItem = nextFeedItem(run);
   run.itemLeavingPhotocell = run.itemAtPhotocell;
-  run.itemAtPhotocell = cell(run.screen, feedStartColumn, feedRow).ch;
-  shiftLeft(run.screen, belt1Row, 1, beltEndColumn);
-  shiftLeft(run.screen, belt2Row, 1, beltEndColumn);
+  run.itemAtPhotocell = pc::readCell(feedStartColumn, feedRow).ch;
+  shiftLeft(belt1Row, 1, beltEndColumn);
+  shiftLeft(belt2Row, 1, beltEndColumn);
   placeLeavingItem(run);
-  shiftLeft(run.screen, feedRow, feedStartColumn, feedEntryColumn);
-  putChar(run.screen, feedEntryColumn, feedRow, newItem);
+  shiftLeft(feedRow, feedStartColumn, feedEntryColumn);
+  putChar(feedEntryColumn, feedRow, newItem);
   if (run.itemAtPhotocell == item::smallPackage) run.photocellSignal = ports::mcr::dtr;
   if (run.itemAtPhotocell == item::largePackage) run.photocellSignal = ports::mcr::dtr | ports::mcr::rts;
 }
@@ -137,16 +132,16 @@ void writeControl(PlantRun& run, std::uint8_t value) {
 
 void pulseOn(PlantRun& run) {
   if (run.photocellSignal == 0) {
-    putChar(run.screen, photocellColumn, feedRow, item::photocellEmpty);
+    putChar(photocellColumn, feedRow, item::photocellEmpty);
   } else {
-    putChar(run.screen, photocellColumn, feedRow, run.itemAtPhotocell);
-    setAttr(run.screen, photocellColumn, feedRow, run.highlightAttr);
+    putChar(photocellColumn, feedRow, run.itemAtPhotocell);
+    setAttr(photocellColumn, feedRow, run.highlightAttr);
   }
   writeControl(run, static_cast<std::uint8_t>(run.controlShadow | run.photocellSignal));
 }
 
 void pulseOff(PlantRun& run) {
-  setAttr(run.screen, photocellColumn, feedRow, run.normalAttr);
+  setAttr(photocellColumn, feedRow, run.normalAttr);
   writeControl(run, static_cast<std::uint8_t>(run.controlShadow & ~pulseLines));
   run.photocellSignal = 0;
 }
@@ -157,7 +152,7 @@ void handleKey(PlantRun& run) {
   if (run.lastKey == ctrlC) pc::exitProgram(0);
   if (run.lastKey == 'P' || run.lastKey == 'p') {
     run.power = !run.power;
-    putText(run.screen, 1, powerLineRow, powerLine(run.power));
+    putText(1, powerLineRow, powerLine(run.power));
   }
 }
 
@@ -171,12 +166,12 @@ void pollLinesAndKeys(PlantRun& run) {
 
 bool dsrSet(const PlantRun& run) { return run.modemStatus & ports::msr::dsr; }
 
-void drawStripes(pc::VideoAdapter& screen) {
+void drawStripes() {
   for (int column = 2; column <= 38; column += 2) {
-    putChar(screen, column, belt1Row, item::stripe);
-    putChar(screen, column, belt2Row, item::stripe);
+    putChar(column, belt1Row, item::stripe);
+    putChar(column, belt2Row, item::stripe);
   }
-  for (int column = 43; column <= 79; column += 2) putChar(screen, column, feedRow, item::stripe);
+  for (int column = 43; column <= 79; column += 2) putChar(column, feedRow, item::stripe);
 }
 
 }  // namespace
@@ -186,18 +181,18 @@ std::string powerLine(bool powerOn) {
 }
 
 void startRun(PlantRun& run) {
-  run.normalAttr = cell(run.screen, photocellColumn, feedRow).attr;
+  run.normalAttr = pc::readCell(photocellColumn, feedRow).attr;
   run.highlightAttr = run.normalAttr == plainText ? redOnBlack : run.normalAttr ^ bothColoursInverted;
   run.power = false;
-  putText(run.screen, 1, powerLineRow, powerLine(run.power));
+  putText(1, powerLineRow, powerLine(run.power));
   writeControl(run, 0);
   run.speed = BeltSpeed{MotionState::Stopped, run.params.defaultDelay};
-  drawStripes(run.screen);
+  drawStripes();
   run.counts = BeltCounts{};
   run.photocellSignal = 0;
   run.diverter = Diverter::ToBelt1;
   drawDiverter(run);
-  putChar(run.screen, photocellColumn, feedRow, item::photocellEmpty);
+  putChar(photocellColumn, feedRow, item::photocellEmpty);
   run.gapCountdown = 0;
   run.surfaceA = item::blank;
   run.surfaceB = item::stripe;

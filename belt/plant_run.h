@@ -1,13 +1,13 @@
 #pragma once
 // One run of the conveyor plant. The belts live in the text screen: every step moves the screen
 // cells and reads back the item that has reached the photocell, so what is shown is what is sorted.
+// The run takes the whole 80x25 screen.
 #include <cstdint>
 #include <string>
 
 #include "belt/belt_speed.h"
 #include "belt/model_parameters.h"
 #include "belt/plant_io.h"
-#include "pc/video.h"
 #include "ports/uart.h"
 
 namespace belt {
@@ -34,7 +34,6 @@ struct BeltCounts {
 };
 
 struct PlantRun {
-  pc::VideoAdapter& screen;
   PlantIo& io;
   const ModelParameters& params;
 

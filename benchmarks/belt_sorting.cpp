@@ -126,7 +126,7 @@ void runPackages(benchmark::State& state, const belt::ModelParameters& params, i
   belt::BeltCounts c;
   for (auto _ : state) {
     pc::setVideoMode(pc::VideoMode::Text80x25);
-    belt::PlantRun run{pc::video(), io, params};
+    belt::PlantRun run{io, params};
     belt::startRun(run);
     pc::pushKey(pc::charKey('P'));
     auto placed = [&] {

@@ -6,6 +6,7 @@
 #include "belt/plant_run.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/text.h"
 #include "scripted_plant_io.h"
 
 namespace belt {
@@ -17,7 +18,10 @@ constexpr int beltLength = 39;  // steps from the feed entry to the photocell
 
 class PlantRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { pc::clearKeyBuffer(); }
+  void SetUp() override {
+    pc::clearKeyBuffer();
+    pc::textMode();
+  }
   void TearDown() override { pc::clearKeyBuffer(); }
 
   void start(int model) {
@@ -35,7 +39,7 @@ class PlantRunTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) stepPlant(run);
   }
 
-  std::uint8_t at(int column, int row) { return pc::cellAt(screen, column - 1, row - 1).ch; }
+  std::uint8_t at(int column, int row) { return pc::readCell(column, row).ch; }
 
   std::string row(int r, int first, int last) {
     std::string s;
@@ -43,10 +47,9 @@ class PlantRunTest : public ::testing::Test {
     return s;
   }
 
-  pc::VideoAdapter screen;
   ScriptedPlantIo io;
   ModelParameters params;
-  PlantRun run{screen, io, params};
+  PlantRun run{io, params};
 };
 
 TEST_F(PlantRunTest, AControllerAnsweringWithinThePulseSortsEveryPackage) {
@@ -182,7 +185,7 @@ TEST_F(PlantRunTest, RunStartDrawsTheBeltsAndLowersTheLines) {
   EXPECT_EQ(io.events, (std::vector<std::string>{"mc 0"}));
   EXPECT_EQ(run.highlightAttr, 0x04);
 
-  pc::cellAt(screen, 40, 11).attr = 0x1E;
+  pc::writeCell(41, 12, pc::Cell{' ', 0x1E});
   startRun(run);
   EXPECT_EQ(run.highlightAttr, 0x1E ^ 0x77);
 }
