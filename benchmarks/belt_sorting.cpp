@@ -66,7 +66,9 @@ class Controller {
     std::filesystem::create_directories(dir);
     keys_ = dir / "keys.txt";
     std::ofstream(keys_) << "wait 86400000\n";
-    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys_.string(), "LABKIT_COM1=" + cable};
+    // beltctl's set-up writes the other ports too; absent ports keep it off their default cables.
+    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys_.string(), "LABKIT_COM1=" + cable,
+                                         "LABKIT_COM2=none",       "LABKIT_COM3=none",                "LABKIT_COM4=none"};
     std::vector<char*> env;
     for (std::string& s : settings) env.push_back(s.data());
     for (char** e = environ; *e; ++e) env.push_back(*e);

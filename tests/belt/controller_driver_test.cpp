@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -16,6 +17,8 @@ namespace {
 class ControllerDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The set-up also writes COM2..COM4; absent ports keep the test off their default cables.
+    for (const char* other : {"LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4"}) setenv(other, "none", 1);
     ports::attachSerialLine(1, std::make_unique<FakeSerialLine>(wire));
     saved = ports::getInterruptVector(com1::irqVector);
     ports::setInterruptVector(com1::irqVector, modemStatusInterrupt);

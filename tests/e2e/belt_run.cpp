@@ -58,6 +58,8 @@ RunRequest requestFor(const std::string& program, const std::filesystem::path& d
                          {"LABKIT_KEYS", (dir / "keys.txt").string()},
                          {"LABKIT_DUMP", (dir / "dump").string()},
                          {"LABKIT_COM1", beltCable(pair.name)}};
+  // beltctl's set-up writes the other ports too; absent ports keep it off their default cables.
+  for (const char* other : {"LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4"}) request.environment.emplace_back(other, "none");
   if (!pair.busyUnitNs.empty()) request.environment.emplace_back("LABKIT_BUSY_UNIT_NS", pair.busyUnitNs);
   request.workDir = dir;
   request.timeLimitMs = 60000;

@@ -30,7 +30,11 @@ TEST_P(BeltControllerEnding, LeavesTheCableLinesLow) {
   const Ending& ending = GetParam();
   std::string cable = beltCable(std::string("belt-ending-") + ending.name);
   setenv("LABKIT_COM1", cable.c_str(), 1);
-  PtyProgram controller(LABKIT_BELTCTL, {{"LABKIT_SCREEN", "terminal"}, {"LABKIT_COM1", cable}});
+  PtyProgram controller(LABKIT_BELTCTL, {{"LABKIT_SCREEN", "terminal"},
+                                         {"LABKIT_COM1", cable},
+                                         {"LABKIT_COM2", "none"},
+                                         {"LABKIT_COM3", "none"},
+                                         {"LABKIT_COM4", "none"}});
   ASSERT_TRUE(controller.started());
   ASSERT_TRUE(controller.waitForText(11, "MENU", 10000)) << controller.screen().rowText(11);
 
