@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "pc/exit_signals.h"
 #include "pc/keyboard.h"
 #include "pc/presenters.h"
 #include "pc/video.h"
@@ -100,19 +101,21 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
   s.kind = kind;
   s.presenter = choosePresenter(kind);
   if (!s.presenter) return 2;
+  installExitSignals();
   int code = 0;
+  std::string failure;
   try {
     code = body();
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
-    runCleanups();
-    closePresenter();
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    failure = e.what();
+    code = 1;
   }
   runCleanups();
   closePresenter();
+  removeExitSignals();
+  if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return code;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/program.h"
+#include "pc/exit_signals.h"
 
 namespace pc {
 namespace {
@@ -18,14 +18,13 @@ namespace {
 constexpr char enterSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
 constexpr char leaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-constexpr std::size_t handledSignalCount = 8;
+constexpr std::size_t handledSignalCount = 5;
 
 // Signal handlers can reach the session only through plain statics like these.
 struct Session {
   std::atomic<bool> active{false};
   int fd = -1;
   termios savedModes{};
-  std::atomic<int> exitSignalsSeen{0};
   std::atomic<bool> resized{false};
   struct sigaction previous[handledSignalCount]{};
 };
@@ -38,15 +37,6 @@ void restoreTerminal() {
     // Nothing more can be done for a terminal that is gone; its modes are still put back below.
   }
   ::tcsetattr(session.fd, TCSAFLUSH, &session.savedModes);
-}
-
-// The first signal lets the program end through its own cleanups; a second one ends it at once.
-void onExitSignal(int signo) {
-  if (session.exitSignalsSeen.fetch_add(1) > 0) {
-    restoreTerminal();
-    ::_exit(128 + signo);
-  }
-  requestExit(128 + signo);
 }
 
 // The handler is reset to the default on entry, so raising the signal again ends the process as
@@ -64,7 +54,6 @@ struct Handling {
   unsigned flags;
 };
 constexpr Handling handlings[] = {
-    {SIGINT, onExitSignal, SA_RESTART}, {SIGTERM, onExitSignal, SA_RESTART}, {SIGHUP, onExitSignal, SA_RESTART},
     {SIGSEGV, onCrash, SA_RESETHAND},   {SIGBUS, onCrash, SA_RESETHAND},     {SIGFPE, onCrash, SA_RESETHAND},
     {SIGABRT, onCrash, SA_RESETHAND},   {SIGWINCH, onResize, SA_RESTART},
 };
@@ -113,10 +102,10 @@ bool beginTerminalSession(int fd, std::string& whyNot) {
   }
   session.fd = fd;
   session.savedModes = saved;
-  session.exitSignalsSeen.store(0);
   session.resized.store(false);
   session.active.store(true);
   installHandlers();
+  setEmergencyRestore(restoreTerminal);
   // A program that leaves by std::exit() past its own frame still gets its terminal back.
   [[maybe_unused]] static const bool atExitRegistered = std::atexit(restoreTerminal) == 0;
   writeAll(fd, enterSequence);
@@ -127,6 +116,7 @@ void endTerminalSession() {
   if (!session.active.load()) return;
   restoreTerminal();
   removeHandlers();
+  setEmergencyRestore(nullptr);
 }
 
 bool takeTerminalResized() { return session.resized.exchange(false); }

@@ -1,6 +1,7 @@
 #pragma once
 // The user's terminal while a program runs: raw input, the alternate screen, and the terminal put
-// back as it was on every way out (normal end, exit, SIGINT/SIGTERM/SIGHUP, a crash).
+// back as it was on every way out (normal end, exit, SIGINT/SIGTERM/SIGHUP through pc/exit_signals.h,
+// a crash).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -235,6 +235,8 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
     whyNot = "no display (DISPLAY is not set)";
     return nullptr;
   }
+  // The program's own handlers end it through its cleanups with the signal's exit code.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     whyNot = SDL_GetError();
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "pc/exit_signals.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 #include "pc/terminal/terminal_presenter.h"
@@ -147,6 +148,7 @@ TEST_F(TerminalPresenterOnPty, TooSmallTerminalAsksToBeMadeLargerUntilItIs) {
 
 TEST_F(TerminalPresenterOnPty, TerminateSignalEndsTheProgramAtItsNextServicePoint) {
   auto p = start();
+  pc::installExitSignals();
   std::raise(SIGTERM);
   try {
     pc::service();
@@ -154,6 +156,7 @@ TEST_F(TerminalPresenterOnPty, TerminateSignalEndsTheProgramAtItsNextServicePoin
   } catch (const pc::ProgramExit& e) {
     EXPECT_EQ(e.code, 128 + SIGTERM);
   }
+  pc::removeExitSignals();
   p->close();
 }
 
