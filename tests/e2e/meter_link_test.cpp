@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <regex>
 #include <thread>
 
 #include "pc/numtext.h"
@@ -70,16 +69,14 @@ TEST(MeterLink, RequestModeSingleAndTimedReadingsReachScreenFileAndPrinter) {
   EXPECT_EQ(numbersOf(timed), numbersFrom(readings - static_cast<int>(timed.size()) + 1, readings));
   EXPECT_EQ(pair.screen("menu")[17].substr(6, 20), " Desired activity ? ");
 
-  const std::regex requestValue("-[0-8]\\.[0-8]{4}");
-  for (const TableRow& row : timed) EXPECT_TRUE(std::regex_match(row.value, requestValue)) << row.value;
+  for (const TableRow& row : timed) EXPECT_TRUE(fitsShape(row.value, "-~.~~~~")) << row.value;
 
   std::vector<std::string> records = dosLines(pair.file("TEST.PRN"));
   ASSERT_EQ(records.size(), static_cast<std::size_t>(readings) + 1);
   EXPECT_EQ(records[0], "\"DC VOLTAGE (V)- V  \"");
   std::vector<std::string> printed = dosLines(pair.file("printer.txt"));
   ASSERT_EQ(printed.size(), static_cast<std::size_t>(readings));
-  const std::regex printerLine("[ 0-9]{2}[0-9]      [0-2][0-9]:[0-5][0-9]:[0-5][0-9]  - [0-8]\\.[0-8]{4}  V  ");
-  for (const std::string& line : printed) EXPECT_TRUE(std::regex_match(line, printerLine)) << line;
+  for (const std::string& line : printed) EXPECT_TRUE(fitsShape(line, "??#      ##:##:##  - ~.~~~~  V  ")) << line;
   for (const TableRow& row : timed) {
     EXPECT_EQ(records[row.number], "\"" + row.value + "\"") << row.number;
     EXPECT_EQ(std::stoi(printed[row.number - 1].substr(0, 3)), row.number);

@@ -75,6 +75,17 @@ std::vector<TableRow> readingTable(const std::vector<std::string>& rows) {
   return table;
 }
 
+bool fitsShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool digit = c >= '0' && c <= '9';
+    bool fits = shape[i] == '~' ? digit && c != '9' : shape[i] == '#' ? digit : shape[i] == '?' ? digit || c == ' ' : c == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> dosLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -36,6 +36,10 @@ struct TableRow {
 };
 std::vector<TableRow> readingTable(const std::vector<std::string>& rows);
 
+// Whether text has the shape: in shape, '~' stands for a digit 0 to 8 (a request-mode digit),
+// '#' for any digit, '?' for a digit or a blank; every other character for itself.
+bool fitsShape(const std::string& text, const std::string& shape);
+
 // The lines of a DOS text file, without their CR LF.
 std::vector<std::string> dosLines(const std::string& text);
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "tests/e2e/meter_run.h"
@@ -59,18 +58,18 @@ TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
   BackgroundRun voltaris = startInBackground(request);
   int fd = openLine(dir / "line");
   ASSERT_GE(fd, 0);
-  const std::regex nanofarads("  -[0-8]\\.[0-8]{4}  nF\r");
+  const std::string nanofarads = "  -~.~~~~  nF\r";
 
   send(fd, 'D');
   std::string answer = readChars(fd, 14);
-  EXPECT_TRUE(std::regex_match(answer, nanofarads)) << answer;
+  EXPECT_TRUE(fitsShape(answer, nanofarads)) << answer;
 
   // From the fifth reading on the memory holds the three newest and the end-of-memory frame.
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));
   send(fd, 'M');
   std::string dump = readChars(fd, 4 * 14);
   ASSERT_EQ(dump.size(), 4u * 14) << dump;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::regex_match(dump.substr(i * 14, 14), nanofarads)) << dump;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(fitsShape(dump.substr(i * 14, 14), nanofarads)) << dump;
   EXPECT_EQ(dump.substr(3 * 14), "END          \r");
   EXPECT_EQ(readChars(fd, 1), "") << "nothing after the dump";
 
