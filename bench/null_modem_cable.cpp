@@ -157,7 +157,9 @@ class NullModemEnd final : public ports::SerialLine {
     if (timed_) {
       leaves = std::max(leaves, me.wireFree.load()) + characterTime(format_).count();
       me.wireFree.store(leaves);
-      pendingSent_.store(leaves);
+      // The UART holds two characters at most: the one in its shift register and the one waiting.
+      earlierSent_.store(lastSent_.load());
+      lastSent_.store(leaves);
       ring(me.doorbell);
     }
     if (peerPresent()) {
@@ -179,7 +181,7 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   // The next moment something is due without anyone ringing: a timed character arriving here, or
-  // our own last character leaving the wire.
+  // one of our own characters leaving the wire.
   std::int64_t nextDue(std::int64_t now) const {
     std::int64_t due = now + std::chrono::nanoseconds(lookAgain).count();
     CharQueue& q = mine().incoming;
@@ -188,8 +190,8 @@ class NullModemEnd final : public ports::SerialLine {
       std::int64_t arrives = q.chars[tail % queueSize].arrives.load(std::memory_order_relaxed);
       if (arrives > now) due = std::min(due, arrives);
     }
-    std::int64_t sent = pendingSent_.load();
-    if (sent > now) due = std::min(due, sent);
+    for (std::int64_t sent : {earlierSent_.load(), lastSent_.load()})
+      if (sent > now) due = std::min(due, sent);
     return due;
   }
 
@@ -211,7 +213,8 @@ class NullModemEnd final : public ports::SerialLine {
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenDtrChanges_ = 0;
   std::uint32_t seenRtsChanges_ = 0;
-  std::atomic<std::int64_t> pendingSent_{0};
+  std::atomic<std::int64_t> earlierSent_{0};
+  std::atomic<std::int64_t> lastSent_{0};
   std::atomic<bool> stopping_{false};
   std::function<void()> notify_;
   std::thread watcher_;

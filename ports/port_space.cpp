@@ -45,7 +45,7 @@ class PortSpace {
     for (int n = 1; n <= parallelPortCount; ++n)
       configure(parallel_[n - 1], PortFamily::Parallel, portName("LPT", n));
     // LPT4 has no place in the BIOS list; it is there only when set.
-    if (!parallel_[3].value) parallel_[3].present = false;
+    if (!parallel_[3].value || !*parallel_[3].value) parallel_[3].present = false;
     // Devices and pseudo-terminals open now, so that a bad one is reported at the start and the
     // other side of a pseudo-terminal can connect before the program first touches the port;
     // cables wait for first use so that a program takes only the cable ends it needs.

@@ -169,6 +169,33 @@ TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
   EXPECT_EQ(readPort(com2), 'D');
 }
 
+std::atomic<int> transmitInterrupts{0};
+std::atomic<std::uint8_t> statusAtTransmitInterrupt{0};
+
+void transmitRoutine() {
+  if (readPort(com1 + uartReg::interruptId) == iir::transmitterEmpty) {
+    statusAtTransmitInterrupt.store(readPort(com1 + uartReg::lineStatus));
+    transmitInterrupts.fetch_add(1);
+  }
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, HoldingRegisterEmptiesWhileTheCharacterBeforeIsStillOnTheWire) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  setFormat(com1, 96, 0x06);
+  writePort(com1, 'a');
+  writePort(com1, 'b');
+  EXPECT_EQ(readPort(com1 + uartReg::lineStatus) & lsr::holdingEmpty, 0);
+  transmitInterrupts = 0;
+  setInterruptVector(0x0C, transmitRoutine);
+  writePort(com1 + uartReg::modemControl, mcr::out2);
+  writePort(com1 + uartReg::interruptEnable, ier::transmitterEmpty);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  ASSERT_TRUE(eventually([] { return transmitInterrupts.load() > 0; }));
+  EXPECT_EQ(statusAtTransmitInterrupt.load() & (lsr::holdingEmpty | lsr::transmitterEmpty), lsr::holdingEmpty)
+      << "the interrupt comes when 'a' has left, not after 'b'";
+}
+
 TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
   std::string spec = "cable:" + serialCable + ",untimed";
   setenv("LABKIT_COM1", spec.c_str(), 1);
