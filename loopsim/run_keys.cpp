@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "loopsim/controller.h"
+#include "loopsim/process.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 
@@ -93,9 +94,14 @@ void moveWindow(LoopSystem& s, int direction, bool wholeWindow) {
   s.firstSample = std::clamp(s.firstSample + direction * step, 0, maxFirstSample);
 }
 
+// The ball process divides by its rod length, the process constant.
+bool refusedRodLength(const LoopSystem& s, Real Kproces) { return isBallProcess(s.processType) && Kproces <= 0; }
+
 std::optional<KeyEffect> applyLetterKey(LoopSystem& s, LetterKey key) {
   if (const ParameterKey* p = parameterOf(key.letter)) {
-    s.*(p->field) = s.*(p->field) + s.changeSign * p->steps[key.level] * s.changeFactor;
+    Real changed = s.*(p->field) + s.changeSign * p->steps[key.level] * s.changeFactor;
+    if (p->field == &LoopSystem::Kproces && refusedRodLength(s, changed)) return KeyEffect::Refused;
+    s.*(p->field) = changed;
     return KeyEffect::NewCurves;
   }
   switch (key.letter) {
@@ -201,43 +207,47 @@ bool selectCurve(GraphSelection& selection, int changeSign, unsigned char key) {
   return removed;
 }
 
-bool resetParameter(LoopSystem& s, unsigned char key) {
+KeyEffect resetParameter(LoopSystem& s, unsigned char key) {
   switch (key) {
     case '/':
-    case '*': s.changeFactor = 1; return false;
+    case '*': s.changeFactor = 1; return KeyEffect::NewCurves;
     case 'u':
     case 'U':
-    case '~': s.PulsTid = 1; return false;
+    case '~': s.PulsTid = 1; return KeyEffect::NewCurves;
     case '<':
-    case '>': s.firstSample = 0; return true;
+    case '>': s.firstSample = 0; return KeyEffect::FullRedraw;
     default: break;
   }
   std::optional<LetterKey> letter = letterKey(key);
-  if (!letter) return false;
+  if (!letter) return KeyEffect::NewCurves;
   switch (letter->letter) {
-    case 'k': s.Kproces = 0; return false;
-    case 'j': s.Tau = 1; return false;
-    case 'p': s.Kp = 0; return false;
-    case 'i': s.Ki = 0; return false;
-    case 'd': s.Kd = 0; return false;
-    case 'x': s.Kx = 0; return false;
-    case 'y': s.Ky = 0; return false;
-    case 'z': s.Kz = 0; return false;
-    case 'v': s.Kv = 0; return false;
-    case 'b': s.KvTau = 1; return false;
-    case 'q': s.Kq = 1; return false;
-    case 'a': s.KqPot = 0; return false;
-    case 'f': s.DeadTid = 0; return false;
+    case 'k':
+      if (refusedRodLength(s, 0)) return KeyEffect::Refused;
+      s.Kproces = 0;
+      break;
+    case 'j': s.Tau = 1; break;
+    case 'p': s.Kp = 0; break;
+    case 'i': s.Ki = 0; break;
+    case 'd': s.Kd = 0; break;
+    case 'x': s.Kx = 0; break;
+    case 'y': s.Ky = 0; break;
+    case 'z': s.Kz = 0; break;
+    case 'v': s.Kv = 0; break;
+    case 'b': s.KvTau = 1; break;
+    case 'q': s.Kq = 1; break;
+    case 'a': s.KqPot = 0; break;
+    case 'f': s.DeadTid = 0; break;
     case 's':
-    case 'r': s.Styrke = 1; return false;
-    case 'n': s.samples = 10; return true;
+    case 'r': s.Styrke = 1; break;
+    case 'n': s.samples = 10; return KeyEffect::FullRedraw;
     case 't':
       s.Tentered = 1;
       s.samples = 10;
       s.firstSample = 0;
-      return true;
-    default: return false;
+      return KeyEffect::FullRedraw;
+    default: break;
   }
+  return KeyEffect::NewCurves;
 }
 
 GraphSelection initialSelection(char processType, char controllerType) {

@@ -30,6 +30,7 @@ enum class KeyEffect {
   NewCurves,   // the next cycle draws the new curves over the picture
   FullRedraw,  // simulate, scale and draw everything
   ChangeBox,   // only the sign-and-factor box
+  Refused,     // nothing changed: the ball's rod length must stay above 0
 };
 
 // The keys that change the record by themselves (parameters, sampling time, samples, window,
@@ -39,8 +40,8 @@ KeyEffect applyStepKey(LoopSystem& s, RunKey key);
 // The curve named by a key after g: true when a curve was removed (the screen is redrawn then).
 bool selectCurve(GraphSelection& selection, int changeSign, unsigned char key);
 
-// The reset after "0" by the key that follows; true when it asks for a full redraw.
-bool resetParameter(LoopSystem& s, unsigned char key);
+// The reset after "0" by the key that follows: NewCurves, FullRedraw or Refused.
+KeyEffect resetParameter(LoopSystem& s, unsigned char key);
 
 // The curves shown first: the error and controller output for the 0-process, the measured output
 // and controller output for the reference controller, else reference, measured output and error.

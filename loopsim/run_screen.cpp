@@ -15,6 +15,7 @@
 #include "pc/clock.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
+#include "pc/sound.h"
 
 namespace loopsim {
 namespace {
@@ -52,11 +53,20 @@ void chooseCurve(LoopSystem& s, GraphSelection& selection) {
   if (selectCurve(selection, s.changeSign, key)) redrawAll(s, selection);
 }
 
+void carryOut(LoopSystem& s, const GraphSelection& selection, KeyEffect effect) {
+  switch (effect) {
+    case KeyEffect::FullRedraw: redrawAll(s, selection); break;
+    case KeyEffect::ChangeBox: drawChangeBox(s); break;
+    case KeyEffect::Refused: pc::bell(); break;
+    case KeyEffect::NewCurves: break;
+  }
+}
+
 void resetOne(LoopSystem& s, const GraphSelection& selection) {
   showStatus("Reset ? ");
   unsigned char key = readChoiceKey();
   showStatus(std::string(11, ' '));
-  if (resetParameter(s, key)) redrawAll(s, selection);
+  carryOut(s, selection, resetParameter(s, key));
 }
 
 // Moves the window on by half a window a frame until a key is pressed, which it hands back.
@@ -95,12 +105,7 @@ RunKey doKey(LoopSystem& s, GraphSelection& selection, RunKey key) {
     case '4': daDialog(s, false); break;
     case '5': daDialog(s, true); break;
     case '6': adDialog(s); break;
-    default:
-      switch (applyStepKey(s, key)) {
-        case KeyEffect::FullRedraw: redrawAll(s, selection); break;
-        case KeyEffect::ChangeBox: drawChangeBox(s); break;
-        case KeyEffect::NewCurves: break;
-      }
+    default: carryOut(s, selection, applyStepKey(s, key));
   }
   return key;
 }

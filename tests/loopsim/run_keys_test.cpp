@@ -220,26 +220,43 @@ TEST(Reset, SingleParametersAndTheirRedraws) {
   for (const Case& c : cases) {
     auto s = std::make_unique<LoopSystem>();
     (*s).*c.field = 7;
-    EXPECT_FALSE(resetParameter(*s, c.key)) << int(c.key);
+    EXPECT_EQ(resetParameter(*s, c.key), KeyEffect::NewCurves) << int(c.key);
     EXPECT_EQ((*s).*c.field, c.value) << int(c.key);
   }
   auto s = std::make_unique<LoopSystem>();
   s->PulsTid = 7;
-  EXPECT_FALSE(resetParameter(*s, ctrl('U')));
+  EXPECT_EQ(resetParameter(*s, ctrl('U')), KeyEffect::NewCurves);
   EXPECT_EQ(s->PulsTid, 7);
   s->samples = 70;
   s->firstSample = 30;
   s->Tentered = 0.2;
-  EXPECT_TRUE(resetParameter(*s, '>'));
+  EXPECT_EQ(resetParameter(*s, '>'), KeyEffect::FullRedraw);
   EXPECT_EQ(s->firstSample, 0);
-  EXPECT_TRUE(resetParameter(*s, 'N'));
+  EXPECT_EQ(resetParameter(*s, 'N'), KeyEffect::FullRedraw);
   EXPECT_EQ(s->samples, 10);
   s->samples = 70;
   s->firstSample = 30;
-  EXPECT_TRUE(resetParameter(*s, ctrl('T')));
+  EXPECT_EQ(resetParameter(*s, ctrl('T')), KeyEffect::FullRedraw);
   EXPECT_EQ(s->Tentered, 1);
   EXPECT_EQ(s->samples, 10);
   EXPECT_EQ(s->firstSample, 0);
+}
+
+TEST(RunKeys, BallRodLengthStaysAboveZero) {
+  auto s = std::make_unique<LoopSystem>();
+  s->processType = 'G';
+  s->Kproces = 0.05;
+  EXPECT_EQ(applyStepKey(*s, {'k'}), KeyEffect::NewCurves);
+  EXPECT_NEAR(s->Kproces, 0.051, 1e-12);
+  s->changeSign = -1;
+  EXPECT_EQ(applyStepKey(*s, {'K'}), KeyEffect::NewCurves);
+  EXPECT_EQ(applyStepKey(*s, {ctrl('K')}), KeyEffect::Refused);
+  EXPECT_NEAR(s->Kproces, 0.041, 1e-12);
+  EXPECT_EQ(resetParameter(*s, 'k'), KeyEffect::Refused);
+  EXPECT_NEAR(s->Kproces, 0.041, 1e-12);
+  s->processType = '0';
+  EXPECT_EQ(applyStepKey(*s, {ctrl('K')}), KeyEffect::NewCurves);
+  EXPECT_LT(s->Kproces, 0);
 }
 
 }  // namespace
