@@ -7,7 +7,6 @@
 #include "meter/meter_frame.h"
 #include "meter/poll_key.h"
 #include "pc/keyboard.h"
-#include "pc/sound.h"
 #include "pc/text.h"
 
 namespace meter {
@@ -52,7 +51,7 @@ void functionDialog(Dmmbar& d) {
       writeField(6, 25, fieldWidth, f.panelText);
       return;
     }
-    pc::beep(800, 250);
+    beep();
   }
 }
 
@@ -72,7 +71,7 @@ void intervalDialog(Dmmbar& d) {
       d.run.secondsCount = 0;
       return;
     }
-    pc::beep(800, 250);
+    beep();
   }
 }
 

@@ -7,7 +7,6 @@
 #include "meter/record_lines.h"
 #include "pc/clock.h"
 #include "pc/printer.h"
-#include "pc/sound.h"
 
 namespace meter {
 namespace {
@@ -15,8 +14,6 @@ namespace {
 // Each pass of a run rewrites its prompt, so the screen never looks idle; a short rest keeps the
 // loop from taking a whole core while it waits for the next second or key.
 constexpr int passRestMs = 10;
-
-void beep() { pc::beep(800, 250); }
 
 std::string currentTimeText() {
   pc::TimeOfDay t = pc::timeOfDay();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/cp865.h"
+#include "pc/sound.h"
 #include "pc/text.h"
 
 namespace meter {
@@ -104,6 +105,8 @@ void drawMainScreen() {
   for (int i = 0; i < static_cast<int>(mainScreenRows.size()); ++i) writeAt(3 + i, 1, pc::toCp865(mainScreenRows[i]));
   writeReverseAt(12, 36, " Com 1 ");
 }
+
+void beep() { pc::beep(800, 250); }
 
 void clearMenuArea() {
   for (int row = 18; row <= 22; ++row) writeAt(row, 7, std::string(37, ' '));

@@ -16,6 +16,9 @@ void writeMenuEntry(std::string_view key, std::string_view text);
 void drawTitleScreen();
 void drawMainScreen();
 
+// The speaker's 800 Hz for a quarter of a second.
+void beep();
+
 // Rows 18 to 22, columns 7 to 43.
 void clearMenuArea();
 void showMainMenu();
