@@ -18,7 +18,7 @@ const std::array<ModelParameters, 4> presets{{
 }  // namespace
 
 ModelParameters presetParameters(int model) {
-  return presets.at(static_cast<std::size_t>(std::clamp(model, firstModel, lastModel) - firstModel));
+  return presets.at(static_cast<std::size_t>(model - firstModel));
 }
 
 void makeConsistent(ModelParameters& p) {

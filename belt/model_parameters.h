@@ -23,7 +23,7 @@ struct ModelParameters {
 constexpr int firstModel = 1;
 constexpr int lastModel = 4;
 
-// The preset of menu key 1..4.
+// The preset of menu key 1..4 (std::out_of_range for any other).
 ModelParameters presetParameters(int model);
 
 // Orders the delays after the entry dialog: stop above its floor, start above stop, steady below
