@@ -195,13 +195,15 @@ class NullModemEnd final : public ports::SerialLine {
     return due;
   }
 
+  // The doorbell is read before each look, so that a ring during the look wakes the next wait.
   void watch() {
     EndState& me = mine();
+    std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
     while (!stopping_.load()) {
-      std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
       std::int64_t now = nowNs();
       futexWait(me.doorbell, seen, std::chrono::nanoseconds(nextDue(now) - now));
       if (stopping_.load()) break;
+      seen = me.doorbell.load(std::memory_order_acquire);
       notify_();
     }
   }

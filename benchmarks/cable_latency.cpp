@@ -74,6 +74,7 @@ void dtrToInterruptRoutine(benchmark::State& state) {
   pid_t controller = fork();
   if (controller == 0) runController();
   while (!exchange->ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  readPort(com1 + uartReg::modemStatus);  // takes this end of the cable outside the measurement
 
   std::vector<double> latencies;
   bool dtr = false;
