@@ -69,21 +69,6 @@ void resetOne(LoopSystem& s, const GraphSelection& selection) {
   carryOut(s, selection, resetParameter(s, key));
 }
 
-// Moves the window on by half a window a frame until a key is pressed, which it hands back.
-// The window stops at the last first sample that the window keys allow.
-RunKey shiftAutomatically(LoopSystem& s, const GraphSelection& selection) {
-  for (;;) {
-    int next = s.firstSample + s.samples / 2;
-    bool atEnd = next >= maxFirstSample;
-    s.firstSample = std::min(next, maxFirstSample);
-    redrawAll(s, selection);
-    if (keyWaiting()) return readRunKey();
-    if (atEnd) return {'@'};
-    int wait = 1500 - (s.firstSample + s.samples);
-    if (wait > 0) pc::delay(wait);
-  }
-}
-
 // Carries out a key; gives the key that the cycle goes on with (the one that stopped "@").
 RunKey doKey(LoopSystem& s, GraphSelection& selection, RunKey key) {
   switch (key.ch) {
@@ -164,6 +149,19 @@ void drawCurves(LoopSystem& s, const GraphSelection& selection) {
     if (selection.test(g)) graphwin::draw(s.graphs[g]);
   // A refused dead time is told here: written as a line it would land over the curves.
   if (s.deadTime.refusedDelay) showStatus(blocks::deadTimeRefusal(*s.deadTime.refusedDelay));
+}
+
+RunKey shiftAutomatically(LoopSystem& s, const GraphSelection& selection) {
+  for (;;) {
+    int next = s.firstSample + s.samples / 2;
+    bool atEnd = next >= maxFirstSample;
+    s.firstSample = std::min(next, maxFirstSample);
+    redrawAll(s, selection);
+    if (keyWaiting()) return readRunKey();
+    if (atEnd) return {'@'};
+    int wait = 1500 - (s.firstSample + s.samples);
+    if (wait > 0) pc::delay(wait);
+  }
 }
 
 void redrawAll(LoopSystem& s, const GraphSelection& selection) {
