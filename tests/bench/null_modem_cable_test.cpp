@@ -127,6 +127,7 @@ TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
   pid_t holder = fork();
   if (holder == 0) {
     auto end = bench::openNullModemEnd(serialCable, false);
+    if (end) end.line->setOutputs({true, true});
     char c = end ? 'y' : 'n';
     [[maybe_unused]] ssize_t n = write(ready[1], &c, 1);
     pause();
@@ -146,8 +147,12 @@ TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
             }),
             0);
 
+  EXPECT_TRUE(mine.line->inputs().dsr);
+
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
+  ports::ModemInputs afterDeath = mine.line->inputs();
+  EXPECT_FALSE(afterDeath.dsr || afterDeath.cts) << "a dead process's lines read as off";
   EXPECT_EQ(inChild([&] { return bool(bench::openNullModemEnd(serialCable, false)); }), 0);
   close(ready[0]);
   close(ready[1]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -127,6 +128,15 @@ TEST_F(PortSpaceFixture, BadSettingNamesItselfAndLeavesThePortOut) {
   EXPECT_NE(messages.find("LABKIT_LPT2=printer: expected a device path"), std::string::npos) << messages;
   EXPECT_EQ(biosLptBase(2), 0);
   EXPECT_EQ(readPort(0x3E8 + uartReg::lineStatus), 0xFF);
+}
+
+TEST_F(PortSpaceFixture, PseudoTerminalLinkIsThereBeforeThePortIsFirstUsed) {
+  std::string link = ::testing::TempDir() + "labkit-com2-" + std::to_string(getpid());
+  setenv("LABKIT_COM2", ("pty:" + link).c_str(), 1);
+  EXPECT_EQ(biosComBase(2), 0x2F8);
+  struct stat st {};
+  EXPECT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(PortSpaceFixture, FileThatIsNoSerialPortIsReportedAsSuch) {
