@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,10 @@ bool pulse(std::uint8_t package, bool answer) {
 class Controller {
  public:
   Controller() {
-    std::string cable = "cable:belt-bench-" + std::to_string(getpid());
+    // Named after the build tree, so that a later run takes the same cable again.
+    char mark[17];
+    std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(here().string()));
+    std::string cable = std::string("cable:belt-bench-") + mark;
     setenv("LABKIT_COM1", cable.c_str(), 1);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
