@@ -12,6 +12,7 @@
 #include <chrono>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "bench/shared_segment.h"
 #include "meter/demo_settings.h"
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double lineLimitMs = 15 * 10 * 1000.0 / 1200;
 
 struct Exchange {
+  std::atomic<bool> ready;  // the meter's UART is set for the line, so the first request is not garbled
   std::atomic<bool> finished;
 };
 
@@ -34,6 +36,7 @@ struct Exchange {
 [[noreturn]] void runMeter(Exchange* exchange) {
   meter::MeterPort port;
   meter::setUpUart(port, 1);
+  exchange->ready.store(true);
   const meter::MeterFrame frame = meter::fillRequestValue(meter::frameTemplate(4), {1, 2, 3, 4, 5});
   while (!exchange->finished.load()) {
     meter::pollPort(port);
@@ -50,6 +53,7 @@ void oneReading(benchmark::State& state) {
   auto* exchange = new (shared) Exchange{};
   pid_t meterSide = fork();
   if (meterSide == 0) runMeter(exchange);
+  while (!exchange->ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   double totalMs = 0;
   int readings = 0;

@@ -77,6 +77,13 @@ void dropWaitingCharacters(std::uint16_t base) {
   }
 }
 
+// Polls until every one of bits is set in the open port's line status, or the drain time is over.
+void waitForLineStatus(std::uint8_t bits) {
+  Clock::time_point deadline = Clock::now() + drainTime;
+  while ((ports::readPort(openPort.base + ports::uartReg::lineStatus) & bits) != bits && Clock::now() < deadline)
+    std::this_thread::yield();
+}
+
 void restorePortAtExit() {
   static bool registered = false;
   if (registered) return;
@@ -120,9 +127,7 @@ SerialError openSerialPort(std::string_view deviceString) {
 
 void sendSerialByte(std::uint8_t ch) {
   if (!openPort.open) return;
-  Clock::time_point deadline = Clock::now() + drainTime;
-  while (!(ports::readPort(openPort.base + ports::uartReg::lineStatus) & ports::lsr::holdingEmpty) && Clock::now() < deadline)
-    std::this_thread::yield();
+  waitForLineStatus(ports::lsr::holdingEmpty);
   ports::writePort(openPort.base + ports::uartReg::data, ch);
 }
 
@@ -141,15 +146,13 @@ SerialError receiveSerialByte(std::uint8_t& ch, Clock::time_point deadline) {
 
 void closeSerialPort() {
   if (!openPort.open) return;
-  const std::uint8_t bothEmpty = ports::lsr::holdingEmpty | ports::lsr::transmitterEmpty;
-  Clock::time_point deadline = Clock::now() + drainTime;
-  while ((ports::readPort(openPort.base + ports::uartReg::lineStatus) & bothEmpty) != bothEmpty && Clock::now() < deadline)
-    std::this_thread::yield();
+  waitForLineStatus(ports::lsr::holdingEmpty | ports::lsr::transmitterEmpty);
   ports::disableInterrupts();
   ports::writePort(openPort.base + ports::uartReg::modemControl, 0);
   ports::writePort(openPort.base + ports::uartReg::interruptEnable, 0);
   std::uint8_t mask = ports::readPort(ports::pic::masterMask);
-  if (openPort.wasMasked) ports::writePort(ports::pic::masterMask, static_cast<std::uint8_t>(mask | (1 << openPort.irq)));
+  if (openPort.wasMasked)
+    ports::writePort(ports::pic::masterMask, static_cast<std::uint8_t>(mask | (1 << openPort.irq)));
   ports::setInterruptVector(ports::vectorOfIrq(openPort.irq), openPort.previousHandler);
   handlerBase.store(0);
   openPort.open = false;

@@ -86,7 +86,8 @@ int choosePort() {
   drawTitle();
   std::string list = presentPortList();
   writeAt(10, 10, "Vælg hvilke COM-port der skal anvendes (" + list + "): ");
-  std::uint8_t key = readChoice([&](std::uint8_t k) { return k >= '1' && k <= '4' && list.find(k) != std::string::npos; });
+  std::uint8_t key =
+      readChoice([&](std::uint8_t k) { return k >= '1' && k <= '4' && list.find(static_cast<char>(k)) != std::string::npos; });
   return key - '0';
 }
 

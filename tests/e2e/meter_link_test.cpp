@@ -32,7 +32,9 @@ struct MeterPair {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   RunRequest dmmbarRequest(const std::string& keys) { return meterRequest(LABKIT_DMMBAR, dir / "dmmbar", keys, cable); }
-  std::vector<std::string> screen(const std::string& snap) { return screenRows(dir / "dmmbar" / "dump" / (snap + ".txt")); }
+  std::vector<std::string> screen(const std::string& snap) {
+    return screenRows(dir / "dmmbar" / "dump" / (snap + ".txt"));
+  }
   std::string file(const std::string& name) { return readFile(dir / "dmmbar" / name); }
 };
 

@@ -80,8 +80,19 @@ bool fitsShape(const std::string& text, const std::string& shape) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     bool digit = c >= '0' && c <= '9';
-    bool fits = shape[i] == '~' ? digit && c != '9' : shape[i] == '#' ? digit : shape[i] == '?' ? digit || c == ' ' : c == shape[i];
-    if (!fits) return false;
+    switch (shape[i]) {
+      case '~':
+        if (!digit || c == '9') return false;
+        break;
+      case '#':
+        if (!digit) return false;
+        break;
+      case '?':
+        if (!digit && c != ' ') return false;
+        break;
+      default:
+        if (c != shape[i]) return false;
+    }
   }
   return true;
 }
