@@ -17,7 +17,8 @@ struct LoopsimRun {
   std::string text(const std::string& name) const { return readFile(dump / name); }
 };
 
-LoopsimRun runLoopsim(const std::string& name, const std::string& script, const std::string& hooks = "") {
+LoopsimRun runLoopsim(const std::string& name, const std::string& script, const std::string& hooks = "",
+                      const std::string& graphics = "") {
   std::filesystem::path dir = freshDir("loopsim-" + name);
   writeFile(dir / "keys.txt", script);
   RunRequest request;
@@ -25,7 +26,8 @@ LoopsimRun runLoopsim(const std::string& name, const std::string& script, const 
   request.environment = {{"LABKIT_SCREEN", "headless"},
                          {"LABKIT_KEYS", (dir / "keys.txt").string()},
                          {"LABKIT_DUMP", (dir / "dump").string()},
-                         {"LABKIT_LOOPSIM_HOOKS", hooks}};
+                         {"LABKIT_LOOPSIM_HOOKS", hooks},
+                         {"LABKIT_GRAPHICS", graphics}};
   request.workDir = dir;
   return {runProgram(request), dir / "dump"};
 }
@@ -145,6 +147,12 @@ TEST(LoopsimRun, ConverterDialogDeadTimeRefusalAndShiftedWindow) {
   std::string shifted = run.text("shifted.txt");
   EXPECT_TRUE(holds(shifted, "0 460 15 n=5\n") && holds(shifted, "n=14")) << shifted;
   EXPECT_FALSE(holds(shifted, "Dødtid"));
+}
+
+TEST(LoopsimRun, RunWithoutGraphicsEndsWithFejl) {
+  LoopsimRun run = runLoopsim("no-graphics", "idle\ntype \\r0in\n", "", "none");
+  EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+  EXPECT_TRUE(holds(run.text("final.txt"), "\nFejl\n")) << run.text("final.txt");
 }
 
 TEST(LoopsimRun, QuitAtTheStartQuestion) {
