@@ -1,5 +1,6 @@
 #include "bench/null_modem_cable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 

@@ -12,14 +12,16 @@ void writePort(std::uint16_t address, std::uint8_t value);
 std::uint16_t biosComBase(int n);
 std::uint16_t biosLptBase(int n);
 
-// An interrupt routine; it runs on the interrupt thread, one at a time, and ends with an
-// end-of-interrupt to the controller (writePort(0x20, 0x20)) as on the PC.
+// An interrupt routine; it runs on a thread of the port layer, never the program's own, one at a
+// time, and ends with an end-of-interrupt to the controller (writePort(0x20, 0x20)) as on the PC.
+// State it shares with the main loop is std::atomic.
 using InterruptHandler = void (*)();
 
 InterruptHandler getInterruptVector(int vector);
 void setInterruptVector(int vector, InterruptHandler handler);
 
-// Keep every handler out between these two (they nest like CLI/STI do not: the last call wins).
+// Keep every handler out between these two; disabling waits for a running handler to end. Like
+// CLI and STI they do not nest (the last call wins), and inside a handler they change nothing.
 void disableInterrupts();
 void enableInterrupts();
 
