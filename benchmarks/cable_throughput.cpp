@@ -18,9 +18,9 @@ constexpr std::uint16_t com1 = 0x3F8, com2 = 0x2F8;
 
 void characterThroughCable(benchmark::State& state) {
   std::string cable = "throughput-" + std::to_string(getpid());
-  std::string spec = "cable:" + cable + ",untimed";
-  setenv("LABKIT_COM1", spec.c_str(), 1);
-  setenv("LABKIT_COM2", spec.c_str(), 1);
+  std::string setting = "cable:" + cable + ",untimed";
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", setting.c_str(), 1);
   readPort(com2 + uartReg::lineStatus);  // takes its end of the cable before anything is sent
   std::uint8_t next = 0;
   for (auto _ : state) {

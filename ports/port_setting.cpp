@@ -24,15 +24,16 @@ bool validCableName(std::string_view name) {
   return true;
 }
 
-SettingResult cableSetting(std::string_view spec) {
+// rest is what follows "cable:": the name, and ",untimed" if the characters are not to be paced.
+SettingResult cableSetting(std::string_view rest) {
   PortSetting s{PortKind::Cable, {}, true};
-  if (spec.size() >= untimedSuffix.size() && spec.substr(spec.size() - untimedSuffix.size()) == untimedSuffix) {
+  if (rest.ends_with(untimedSuffix)) {
     s.timed = false;
-    spec.remove_suffix(untimedSuffix.size());
+    rest.remove_suffix(untimedSuffix.size());
   }
-  if (!validCableName(spec))
+  if (!validCableName(rest))
     return {{}, "a cable name is 1 to 64 letters, digits, '-', '_' or '.', optionally followed by ,untimed"};
-  s.target = spec;
+  s.target = rest;
   return {s, {}};
 }
 
@@ -43,8 +44,8 @@ SettingResult parsePortSetting(PortFamily family, std::string_view portName, con
   if (!value || !*value) return {{PortKind::Cable, lowerCase(portName), true}, {}};
   std::string_view text(value);
   if (text == "none") return {{PortKind::None, {}, true}, {}};
-  if (text.substr(0, cablePrefix.size()) == cablePrefix) return cableSetting(text.substr(cablePrefix.size()));
-  if (serial && text.substr(0, ptyPrefix.size()) == ptyPrefix) {
+  if (text.starts_with(cablePrefix)) return cableSetting(text.substr(cablePrefix.size()));
+  if (serial && text.starts_with(ptyPrefix)) {
     std::string_view path = text.substr(ptyPrefix.size());
     if (path.empty()) return {{}, "pty: needs the path where the other side is to appear"};
     return {{PortKind::Pty, std::string(path), true}, {}};

@@ -17,9 +17,9 @@ constexpr std::uint16_t lpt1 = 0x378, lpt2 = 0x278;
 
 struct LinkCable : CableFixture {
   void joinLpt1AndLpt2() {
-    std::string spec = "cable:" + parallelCable;
-    setenv("LABKIT_LPT1", spec.c_str(), 1);
-    setenv("LABKIT_LPT2", spec.c_str(), 1);
+    std::string setting = "cable:" + parallelCable;
+    setenv("LABKIT_LPT1", setting.c_str(), 1);
+    setenv("LABKIT_LPT2", setting.c_str(), 1);
   }
 };
 

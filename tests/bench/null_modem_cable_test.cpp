@@ -159,9 +159,9 @@ TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
 }
 
 TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
-  std::string spec = "cable:" + serialCable;
-  setenv("LABKIT_COM1", spec.c_str(), 1);
-  setenv("LABKIT_COM2", spec.c_str(), 1);
+  std::string setting = "cable:" + serialCable;
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", setting.c_str(), 1);
   setFormat(com1, 96, 0x06);
   setFormat(com2, 96, 0x06);
   auto start = std::chrono::steady_clock::now();
@@ -202,9 +202,9 @@ TEST_F(NullModemCable, HoldingRegisterEmptiesWhileTheCharacterBeforeIsStillOnThe
 }
 
 TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
-  std::string spec = "cable:" + serialCable + ",untimed";
-  setenv("LABKIT_COM1", spec.c_str(), 1);
-  setenv("LABKIT_COM2", spec.c_str(), 1);
+  std::string setting = "cable:" + serialCable + ",untimed";
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", setting.c_str(), 1);
   struct Case {
     std::uint16_t divisor;
     std::uint8_t lineControl;
@@ -224,9 +224,9 @@ TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
 }
 
 TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
-  std::string spec = "cable:" + serialCable;
-  setenv("LABKIT_COM1", spec.c_str(), 1);
-  setenv("LABKIT_COM2", spec.c_str(), 1);
+  std::string setting = "cable:" + serialCable;
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", setting.c_str(), 1);
   setFormat(com1, 1, 0x03);
   setFormat(com2, 1, 0x03);
   readPort(com2 + uartReg::lineStatus);
