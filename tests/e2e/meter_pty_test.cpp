@@ -1,7 +1,5 @@
 // dmmbar on a pseudo-terminal, with a small meter at the other side that answers each "D".
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,23 +14,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Opens the meter's side once dmmbar has made it, and sets the meter line: 1200 baud, 7N2.
-int openMeterLine(const fs::path& link, std::atomic<bool>& stop) {
-  while (!stop && !fs::exists(link)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) return -1;
-  termios line{};
-  tcgetattr(fd, &line);
-  cfmakeraw(&line);
-  line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB)) | CS7 | CSTOPB | CREAD | CLOCAL;
-  cfsetispeed(&line, B1200);
-  cfsetospeed(&line, B1200);
-  // TCSANOW: a flush would drop the request that may already be waiting.
-  tcsetattr(fd, TCSANOW, &line);
-  return fd;
-}
 
 // Answers every "D" with the next of a few frames; keeps every byte it was sent.
 struct SmallMeter {
@@ -43,7 +24,7 @@ struct SmallMeter {
   void start(const fs::path& link) {
     thread = std::thread([this, link] {
       static const char* frames[] = {"DC-1.2345mV  \r", "AC 0.5000 V  \r", "   0.OL  Mohm\r"};
-      int fd = openMeterLine(link, stop);
+      int fd = openMeterLine(link);
       if (fd < 0) return;
       std::size_t answered = 0;
       while (!stop) {

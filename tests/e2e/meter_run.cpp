@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "pc/cp865.h"
 
@@ -53,6 +56,23 @@ void stopBackground(BackgroundRun& run) {
   kill(run.pid, SIGKILL);
   waitpid(run.pid, nullptr, 0);
   run.pid = -1;
+}
+
+int openMeterLine(const std::filesystem::path& link) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(link) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios line{};
+  tcgetattr(fd, &line);
+  cfmakeraw(&line);
+  line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB)) | CS7 | CSTOPB | CREAD | CLOCAL;
+  cfsetispeed(&line, B1200);
+  cfsetospeed(&line, B1200);
+  // TCSANOW: a flush would drop a request that may already be waiting.
+  tcsetattr(fd, TCSANOW, &line);
+  return fd;
 }
 
 std::vector<std::string> screenRows(const std::filesystem::path& dumpFile) {

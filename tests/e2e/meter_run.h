@@ -26,6 +26,10 @@ struct BackgroundRun {
 BackgroundRun startInBackground(const RunRequest& request);
 void stopBackground(BackgroundRun& run);
 
+// The outside end of a pseudo-terminal that a program made at link, opened as soon as it appears
+// (within ten seconds) and set to the meter line, 1200 baud 7N2; -1 when it does not come.
+int openMeterLine(const std::filesystem::path& link);
+
 // The 25 rows of a screen dump.
 std::vector<std::string> screenRows(const std::filesystem::path& dumpFile);
 

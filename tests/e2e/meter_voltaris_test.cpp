@@ -1,7 +1,5 @@
 // voltaris on a pseudo-terminal, asked by the test as a reading PC would ask it.
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,22 +13,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-int openLine(const fs::path& link) {
-  auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(link) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) return -1;
-  termios line{};
-  tcgetattr(fd, &line);
-  cfmakeraw(&line);
-  line.c_cflag = (line.c_cflag & ~(CSIZE | PARENB)) | CS7 | CSTOPB | CREAD | CLOCAL;
-  cfsetispeed(&line, B1200);
-  cfsetospeed(&line, B1200);
-  tcsetattr(fd, TCSANOW, &line);
-  return fd;
-}
 
 // The next count characters, or fewer when none come for two seconds.
 std::string readChars(int fd, std::size_t count) {
@@ -56,7 +38,7 @@ TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
                                                          {"LABKIT_COM3", "none"},
                                                          {"LABKIT_COM4", "none"}});
   BackgroundRun voltaris = startInBackground(request);
-  int fd = openLine(dir / "line");
+  int fd = openMeterLine(dir / "line");
   ASSERT_GE(fd, 0);
   const std::string nanofarads = "  -~.~~~~  nF\r";
 
