@@ -1,6 +1,7 @@
 #include "measim/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ constexpr std::size_t answerLength = 20;
 constexpr std::size_t headWidth = 78;
 constexpr int messageRow = 23;
 constexpr double smallest = 1e-18;
+// A pass takes at most this many measuring periods or slot edges of one instrument, so that it
+// ends in a moment and every step still moves the period end or edge position on.
+constexpr double maxMeasurements = 1e7;
 
 std::string padded(std::string_view utf8, std::size_t width) {
   std::string text = pc::toCp865(utf8);
@@ -71,8 +75,8 @@ struct Question {
   std::string_view prompt;
   std::function<std::string(T)> shown;
   std::function<std::optional<T>(const std::string&)> convert;
-  std::function<bool(T)> passes;                 // the program ends on a value that fails
-  std::function<std::string(T)> refusal = {};    // non-empty: asked again, the value kept
+  std::function<bool(T)> passes;               // the program ends on a value that fails
+  std::function<std::string(T)> refusal = {};  // non-empty: asked again, the value kept
 };
 
 // Asks on the current row until the value, typed or kept, is not refused.
@@ -102,6 +106,13 @@ bool ask(T& value, const Question<T>& q) {
 
 std::string integerText(int v) { return pc::formatInt(v, 10); }
 std::string realText(double v) { return pc::formatReal(v, 10, 6); }
+std::string runLengthText(int rampLength) { return realText(1.5 * rampLength); }
+std::string unitText(double v) { return pc::formatReal(v, 10, 5); }
+
+template <class T>
+std::function<bool(T)> atLeast(T least) {
+  return [least](T v) { return v >= least; };
+}
 
 // Whether an instrument would count more than maxMeasurements.
 std::string tooFine(double count) {
@@ -113,42 +124,41 @@ std::string tooFine(double count) {
 // The farthest the disc turns in a pass: the staircase peaks below 1.5 L.
 double farthestTravel(const Parameters& p) { return 1.5 * p.resolution * runLength(p.rampLength) * p.sampleTime; }
 
-}  // namespace
-
+// The longest run that the tables hold.
 int maxRunLength() {
   int ramp = 0;
   while (runLength(ramp + 1) < tableSize) ++ramp;
   return runLength(ramp);
 }
 
+std::string runTooLong(int rampLength) {
+  if (runLength(rampLength) < tableSize) return {};
+  return "For mange samplinger - højst " + pc::formatInt(maxRunLength(), 0);
+}
+
+std::string ringTooShort(int window) {
+  if (window <= ringSize) return {};
+  return "For stor opløsning - højst " + pc::formatInt(ringSize, 0);
+}
+
+}  // namespace
+
 DialogEnd askParameters(Parameters& p) {
   writeHead();
-  auto atLeast = [](double least) { return [least](double v) { return v >= least; }; };
   const DialogEnd stop = DialogEnd::Stop;
-
-  if (!ask<int>(p.resolution, {"Indtast anvendt opløsning (2-potens)", integerText, integerAnswer,
-                               [](int v) { return v >= 2; }}))
+  if (!ask<int>(p.resolution, {"Indtast anvendt opløsning (2-potens)", integerText, integerAnswer, atLeast(2)}))
     return stop;
-  if (!ask<int>(p.rampLength, {"Indtast  antal samplinger", [](int r) { return realText(1.5 * r); }, rampAnswer,
-                               [](int r) { return r >= 5; }, [](int r) {
-                                 return runLength(r) < tableSize
-                                            ? std::string()
-                                            : "For mange samplinger - højst " + pc::formatInt(maxRunLength(), 0);
-                               }}))
+  if (!ask<int>(p.rampLength, {"Indtast  antal samplinger", runLengthText, rampAnswer, atLeast(5), runTooLong}))
     return stop;
 
   pc::writeLn();
-  if (!ask<int>(p.stepSamples, {"Indtast  antal trin mellem niveauskift", integerText, integerAnswer,
-                                [](int v) { return v >= 1; }}))
+  if (!ask<int>(p.stepSamples, {"Indtast  antal trin mellem niveauskift", integerText, integerAnswer, atLeast(1)}))
     return stop;
   p.stepSamples = std::min(p.stepSamples, p.rampLength / 2);
 
   pc::writeLn();
-  if (!ask<int>(p.type2Window, {"Indtast opløsning på måletype 2 (2-potens)", integerText, integerAnswer,
-                                [](int v) { return v >= 1; }, [](int v) {
-                                  return v <= ringSize ? std::string()
-                                                       : "For stor opløsning - højst " + pc::formatInt(ringSize, 0);
-                                }}))
+  if (!ask<int>(p.type2Window,
+                {"Indtast opløsning på måletype 2 (2-potens)", integerText, integerAnswer, atLeast(1), ringTooShort}))
     return stop;
   const double runTime = runLength(p.rampLength) * p.sampleTime;
   if (!ask<double>(p.type2Period, {"Indtast målesamplingstid på måletype 2", realText, realAnswer, atLeast(smallest),
@@ -166,8 +176,8 @@ DialogEnd askParameters(Parameters& p) {
   if (!ask<double>(p.type1Tick, {"Indtast tidsopløsning på måletype 1", realText, realAnswer, atLeast(smallest)}))
     return stop;
   p.type1Unit = p.type2Unit;
-  if (!ask<double>(p.type1Unit, {"Indtast måleenhed på måletype 1", [](double v) { return pc::formatReal(v, 10, 5); },
-                                 realAnswer, atLeast(smallest), [travel](double v) { return tooFine(travel / v); }}))
+  if (!ask<double>(p.type1Unit, {"Indtast måleenhed på måletype 1", unitText, realAnswer, atLeast(smallest),
+                                 [travel](double v) { return tooFine(travel / v); }}))
     return stop;
 
   pc::writeLn();

@@ -109,9 +109,15 @@ GraphEnd followGraphKeys(const MeasuringPass& pass) {
     std::optional<std::uint8_t> key = lastWaitingKey();
     if (!key) continue;
     switch (*key) {
-      case '0': graphwin::draw(pass.actualLevel); break;
-      case '1': graphwin::draw(pass.type1); break;
-      case '2': graphwin::draw(pass.type2); break;
+      case '0':
+        graphwin::draw(pass.actualLevel);
+        break;
+      case '1':
+        graphwin::draw(pass.type1);
+        break;
+      case '2':
+        graphwin::draw(pass.type2);
+        break;
       case pc::ascii::Enter:
         graphwin::stopGraphics();
         return GraphEnd::NextPass;
@@ -119,7 +125,8 @@ GraphEnd followGraphKeys(const MeasuringPass& pass) {
       case ctrlC:
         graphwin::stopGraphics();
         return GraphEnd::EndProgram;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -12,7 +12,7 @@ namespace measim {
 constexpr double endMarker = 1e13;
 
 struct MeasuringPass {
-  int samples = 0;  // N
+  int samples = 0;                           // N
   std::array<double, tableSize> time{};      // of sample n; [N] the end marker
   std::array<double, tableSize> position{};  // of the disc at sample n; [N] the end marker
   graphwin::GraphSeries maxLevel, actualLevel, type1, type2;

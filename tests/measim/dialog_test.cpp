@@ -128,7 +128,8 @@ TEST_F(Dialog, ValuesTheTablesCannotHoldAreAskedAgainWithAMessage) {
   EXPECT_EQ(p.rampLength, 426);
   EXPECT_EQ(runLength(p.rampLength), 639);
   EXPECT_EQ(p.type2Window, 4096);
-  EXPECT_EQ(screenRow(10), "Indtast  antal samplinger                      15.000000 : 639") << "asked again on its row";
+  EXPECT_EQ(screenRow(10), "Indtast  antal samplinger                      15.000000 : 639")
+      << "asked again on its row";
   EXPECT_EQ(screenRow(23), "") << "the message goes once the value fits";
 
   pc::textMode();
