@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/picture_compare.h"
+#include "tests/e2e/program_run.h"
+
+namespace e2e {
+namespace {
+
+const std::filesystem::path expected = std::filesystem::path(LABKIT_E2E_DIR) / "expected" / "dmmintro";
+
+// A busy-wait unit of 2 µs: a short pause lasts 11 ms and a long one 110 ms, so that the moving
+// name takes 1617 ms from its first pause, each logo frame 110 ms and the whole show 5907 ms.
+constexpr const char* quickUnit = "2000";
+constexpr std::chrono::milliseconds wholeShow{5907};
+constexpr const char* noWait = "0";
+
+struct IntroRun {
+  RunResult result;
+  std::filesystem::path dir;
+  std::chrono::milliseconds took{};
+  std::filesystem::path dump() const { return dir / "dump"; }
+  std::string finalTexts() const { return readFile(dump() / "final.txt"); }
+};
+
+struct IntroSetup {
+  std::string script{};
+  const char* busyUnit = noWait;
+  std::string dmmExe{};  // written as DMM.EXE in the run's folder when not empty
+  mode_t dmmExeMode = 0755;
+  const char* graphics = "";
+};
+
+// Runs dmmintro headless in a fresh folder of its own.
+IntroRun runIntro(const std::string& name, const IntroSetup& setup) {
+  IntroRun run{{}, freshDir("dmmintro-" + name)};
+  writeFile(run.dir / "keys.txt", setup.script);
+  if (!setup.dmmExe.empty()) {
+    writeFile(run.dir / "DMM.EXE", setup.dmmExe);
+    chmod((run.dir / "DMM.EXE").c_str(), setup.dmmExeMode);
+  }
+  RunRequest request;
+  request.program = LABKIT_DMMINTRO;
+  request.environment = {{"LABKIT_SCREEN", "headless"},
+                         {"LABKIT_KEYS", (run.dir / "keys.txt").string()},
+                         {"LABKIT_DUMP", run.dump().string()},
+                         {"LABKIT_BUSY_UNIT_NS", setup.busyUnit},
+                         {"LABKIT_GRAPHICS", setup.graphics}};
+  request.workDir = run.dir;
+  const auto start = std::chrono::steady_clock::now();
+  run.result = runProgram(request);
+  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The script's clock starts at the first pause: the moving name's first step. The logo's last
+// frame stands from 2167 to 2277 ms, and the scroll's first screen from 2277 to 2387 ms.
+TEST(Dmmintro, ShowsEachPhaseAndTheClosingScreen) {
+  IntroRun run = runIntro("phases", {.script = "snap moving-name\n"
+                                               "wait 2160\n"
+                                               "snap logo\n"
+                                               "wait 165\n"
+                                               "snap scroll\n"
+                                               "type x\n",
+                                     .busyUnit = quickUnit});
+  EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+  for (const char* name : {"moving-name", "logo", "scroll"})
+    expectSamePicture(run.dump() / (std::string(name) + ".png"), expected / (std::string(name) + ".png"));
+  expectSamePicture(run.dump() / "final.png", expected / "closing-file-not-found.png");
+  EXPECT_EQ(run.result.errorOutput, "File not found\n");
+}
+
+TEST(Dmmintro, KeyDuringTheScrollCutsItShort) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool wholeScroll;
+  };
+  const Case cases[] = {
+      {"no-key", "wait 60000\n", true},
+      {"key", "wait 3000\ntype x\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IntroRun run = runIntro(c.name, {.script = c.script, .busyUnit = quickUnit});
+    EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+    expectSamePicture(run.dump() / "final.png", expected / "closing-file-not-found.png");
+    // The counted pauses of the whole show take at least their sum; only a cut scroll ends sooner.
+    EXPECT_EQ(run.took >= wholeShow, c.wholeScroll) << run.took.count() << " ms";
+  }
+}
+
+TEST(Dmmintro, HandsOverToDmmExeInItsPlace) {
+  IntroRun run = runIntro("hand-over", {.script = "wait 60000\n",
+                                        .dmmExe = "#!/bin/sh\n"
+                                                  "echo \"DMM.EXE started with $# arguments\" >&2\n"
+                                                  "exit 7\n"});
+  EXPECT_EQ(run.result.exitCode, 7) << run.result.errorOutput;
+  EXPECT_EQ(run.result.errorOutput, "DMM.EXE started with 0 arguments\n");
+  expectSamePicture(run.dump() / "final.png", expected / "closing.png");
+}
+
+TEST(Dmmintro, StartFailureIsWrittenBelowTheClosingScreen) {
+  struct Case {
+    const char* name;
+    const char* dmmExe;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", "", "File not found"},
+      {"not-runnable", "#!/bin/sh\nexit 0\n", "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IntroRun run = runIntro(c.name, {.script = "wait 60000\n", .dmmExe = c.dmmExe, .dmmExeMode = 0644});
+    EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+    EXPECT_EQ(run.result.errorOutput, std::string(c.message) + "\n");
+    const std::string texts = run.finalTexts();
+    EXPECT_TRUE(contains(texts, "8 176 3 Loading D.M.M communication main menu\n")) << texts;
+    EXPECT_TRUE(texts.ends_with("\n0 184 3 " + std::string(c.message) + "\n")) << texts;
+  }
+}
+
+TEST(Dmmintro, WithoutGraphicsTheRunEnds) {
+  IntroRun run = runIntro("no-graphics", {.script = "wait 60000\n", .graphics = "none"});
+  EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+  EXPECT_TRUE(contains(run.finalTexts(), "Graphics hardware not detected")) << run.finalTexts();
+}
+
+}  // namespace
+}  // namespace e2e
