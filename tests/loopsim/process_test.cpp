@@ -9,6 +9,13 @@
 namespace loopsim {
 namespace {
 
+template <class Block>
+blocks::Real repeat(Block& block, blocks::Real input = 1) {
+  blocks::Real y = 0;
+  for (int i = 0; i < 10; ++i) y = block.step(input);
+  return y;
+}
+
 TEST(Process, FirstOrderIntegralRisesByOnePerSampleForAConstantInput) {
   auto s = std::make_unique<LoopSystem>();
   setUp(*s, '1', 'R');  // M = R = 1
@@ -16,6 +23,32 @@ TEST(Process, FirstOrderIntegralRisesByOnePerSampleForAConstantInput) {
     runSample(*s);
     EXPECT_NEAR(s->C, n, 1e-9);
     EXPECT_EQ(s->O, s->C);
+  }
+}
+
+// One sample with M = 1 is ten steps of the type's own block with a tenth of the sampling time.
+TEST(Process, EachTypeDrivesItsOwnBlock) {
+  constexpr double T = 0.5, K = 2, tau = 0.3, Ts = T / 10;
+  struct Case {
+    char type;
+    blocks::Real (*tenSteps)();
+  };
+  const Case cases[] = {
+      {'0', [] { blocks::LagBlock b; b.init(K, tau, Ts); return repeat(b); }},
+      {'2', [] { blocks::DoubleIntegratorBlock b; b.init(K, Ts); return repeat(b); }},
+      {'3', [] { blocks::TripleIntegratorBlock b; b.init(K, Ts); return repeat(b); }},
+      {'m', [] { blocks::MotorBlock b; b.init(K, tau, Ts); return repeat(b); }},
+      {'s', [] { blocks::SpecialIntegralBlock b; b.init(K, tau, Ts); return repeat(b); }},
+      {'g', [] { blocks::CurtainRodBallBlock b; b.init(K, Ts); return repeat(b, 10); }},
+  };
+  for (const Case& c : cases) {
+    auto s = std::make_unique<LoopSystem>();
+    s->Tentered = T;
+    s->Kproces = K;
+    s->Tau = tau;
+    setUp(*s, c.type, 'R');  // M = R = 1
+    runSample(*s);
+    EXPECT_DOUBLE_EQ(s->C, c.tenSteps()) << c.type;
   }
 }
 
