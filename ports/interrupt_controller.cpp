@@ -167,7 +167,13 @@ void InterruptController::deliver(std::unique_lock<std::mutex>& lock) {
 void InterruptController::deliverHere() {
   if (inHandler) return;
   std::unique_lock lock(mutex_);
-  while (deliverable()) deliver(lock);
+  for (;;) {
+    // A handler busy on another thread is waited for, so that a device that raises its next
+    // interrupt only after this returns never finds the previous one still waiting.
+    handlerDone_.wait(lock, [this] { return stopping_ || !handlerRunning_; });
+    if (!deliverable()) return;
+    deliver(lock);
+  }
 }
 
 void InterruptController::run() {

@@ -52,6 +52,8 @@ class InterruptController {
   void stop();
 
   // For device threads, after raising a line outside the bus: runs what is due on this thread.
+  // On return no handler runs anywhere and nothing deliverable waits, so a raised line has been
+  // served unless it is masked or interrupts are disabled.
   void deliverHere();
 
  private:

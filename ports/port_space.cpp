@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -18,6 +17,7 @@
 #include "ports/ports.h"
 #include "ports/ppdev_line.h"
 #include "ports/pty_line.h"
+#include "ports/setting_report.h"
 #include "ports/tty_line.h"
 #include "ports/uart.h"
 
@@ -137,8 +137,7 @@ class PortSpace {
   template <typename Device>
   void report(PortSlot<Device>& slot, const std::string& why) {
     slot.present = false;
-    std::fprintf(stderr, "%s: %s; %s is left out.\n", describeSetting(slot.name, slot.value).c_str(), why.c_str(),
-                 slot.name.c_str());
+    reportSettingProblem(describeSetting(slot.name, slot.value) + ": " + why + "; " + slot.name + " is left out.");
   }
 
   // Called with the bus held, or from the constructor.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "fake_lines.h"
+#include "pc/program.h"
 #include "ports/interrupt_controller.h"
 #include "ports/parallel_port.h"
 #include "ports/ports.h"
@@ -137,6 +139,37 @@ TEST_F(PortSpaceFixture, PseudoTerminalLinkIsThereBeforeThePortIsFirstUsed) {
   struct stat st {};
   EXPECT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+struct SilentPresenter : pc::Presenter {
+  void show(const pc::VideoAdapter&) override {}
+  void gather(pc::InputWait, int) override {}
+  void beep(int, int) override {}
+  void bell() override {}
+  void close() override {}
+};
+
+TEST_F(PortSpaceFixture, MessageWaitsForTheEndWhileAPresenterHoldsTheScreen) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDERR_FILENO);
+    pc::setPresenter(std::make_unique<SilentPresenter>());
+    setenv("LABKIT_COM3", "/nonexistent/ttyQ9", 1);
+    biosComBase(3);
+    std::fputs("screen closed\n", stderr);
+    std::exit(0);
+  }
+  close(out[1]);
+  std::string written;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(written,
+            "screen closed\nLABKIT_COM3=/nonexistent/ttyQ9: cannot open /nonexistent/ttyQ9: No such file or "
+            "directory; COM3 is left out.\n");
 }
 
 TEST_F(PortSpaceFixture, FileThatIsNoSerialPortIsReportedAsSuch) {
