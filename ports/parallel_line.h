@@ -22,7 +22,8 @@ class ParallelLine {
   virtual ~ParallelLine() = default;
 
   // Called once, before anything else; ackEdge runs on the backend's own thread at every edge of
-  // the ACK line that makes a PC port interrupt.
+  // the ACK line that makes a PC port interrupt. It may run the interrupt routine before it
+  // returns, and the routine uses the port, so call it holding no lock of the backend's own.
   virtual void startWatching(std::function<void()> ackEdge) = 0;
 
   virtual void writeData(std::uint8_t pins) = 0;

@@ -57,7 +57,8 @@ class SerialLine {
   virtual ~SerialLine() = default;
 
   // Called once, before anything else; notify runs on the backend's own thread whenever a character
-  // arrives, an input line changes or a character has left the transmitter.
+  // arrives, an input line changes or a character has left the transmitter. It may run the
+  // interrupt routine before it returns, so call it holding no lock of the backend's own.
   virtual void startWatching(std::function<void()> notify) = 0;
 
   virtual void setFormat(const SerialFormat& format) = 0;
