@@ -29,10 +29,10 @@ constexpr std::uint8_t nothingThere = 0xFF;
 
 template <typename Device>
 struct PortSlot {
-  std::string name;         // "COM1"
-  const char* value;        // the setting's text, null when unset
+  std::string name;  // "COM1"
+  const char* value = nullptr;  // the setting's text, null when unset
   PortSetting setting;
-  bool present = false;     // false once a setting or an open has failed
+  bool present = false;  // false for none, and once a setting or an open has failed
   std::unique_ptr<Device> device;
 };
 
@@ -46,7 +46,7 @@ class PortSpace {
       configure(parallel_[n - 1], PortFamily::Parallel, portName("LPT", n));
     // LPT4 has no place in the BIOS list; it is there only when set.
     if (!parallel_[3].value || !*parallel_[3].value) parallel_[3].present = false;
-    // Devices and pseudo-terminals open now, so that a bad one is reported at the start and the
+    // Devices and pseudo-terminals open now, so that a bad one is found at the start and the
     // other side of a pseudo-terminal can connect before the program first touches the port;
     // cables wait for first use so that a program takes only the cable ends it needs.
     for (int n = 1; n <= serialPortCount; ++n)
