@@ -57,7 +57,7 @@ RunRequest requestFor(const std::string& program, const std::filesystem::path& d
   request.environment = {{"LABKIT_SCREEN", "headless"},
                          {"LABKIT_KEYS", (dir / "keys.txt").string()},
                          {"LABKIT_DUMP", (dir / "dump").string()},
-                         {"LABKIT_COM1", beltCable(pair.name)}};
+                         {"LABKIT_COM1", benchCable(pair.name)}};
   // beltctl's set-up writes the other ports too; absent ports keep it off their default cables.
   for (const char* other : {"LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4"}) request.environment.emplace_back(other, "none");
   if (!pair.busyUnitNs.empty()) request.environment.emplace_back("LABKIT_BUSY_UNIT_NS", pair.busyUnitNs);
@@ -67,12 +67,6 @@ RunRequest requestFor(const std::string& program, const std::filesystem::path& d
 }
 
 }  // namespace
-
-std::string beltCable(const std::string& name) {
-  char mark[17];
-  std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(LABKIT_BINARY_DIR));
-  return "cable:" + name + "-" + mark;
-}
 
 BeltPair runBeltPair(const BeltPairRequest& pair) {
   std::filesystem::path dir = freshDir(pair.name);

@@ -36,8 +36,5 @@ struct BeltPairRequest {
 
 BeltPair runBeltPair(const BeltPairRequest& request);
 
-// "cable:NAME-" and a mark of this build tree: tests running at once in other trees keep their own
-// cables, and a test that runs again takes its own cable again.
-std::string beltCable(const std::string& name);
 
 }  // namespace e2e

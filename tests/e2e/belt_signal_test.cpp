@@ -28,7 +28,7 @@ class BeltControllerEnding : public ::testing::TestWithParam<Ending> {};
 // beltctl in a terminal, with this test on the plant's end of its cable.
 TEST_P(BeltControllerEnding, LeavesTheCableLinesLow) {
   const Ending& ending = GetParam();
-  std::string cable = beltCable(std::string("belt-ending-") + ending.name);
+  std::string cable = benchCable(std::string("belt-ending-") + ending.name);
   setenv("LABKIT_COM1", cable.c_str(), 1);
   PtyProgram controller(LABKIT_BELTCTL, {{"LABKIT_SCREEN", "terminal"},
                                          {"LABKIT_COM1", cable},

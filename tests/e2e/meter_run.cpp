@@ -16,11 +16,7 @@
 
 namespace e2e {
 
-std::string meterCable(const std::string& name) {
-  char mark[17];
-  std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(LABKIT_BINARY_DIR));
-  return "cable:meter-" + name + "-" + mark;
-}
+std::string meterCable(const std::string& name) { return benchCable("meter-" + name); }
 
 RunRequest meterRequest(const std::string& program, const std::filesystem::path& dir, const std::string& keys,
                         const std::string& comPort) {

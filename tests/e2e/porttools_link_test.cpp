@@ -20,8 +20,8 @@ std::vector<std::pair<std::string, std::string>> linkEnvironment(const std::stri
   return {{"LABKIT_SCREEN", "headless"},
           {"LABKIT_KEYS", (dir / keys).string()},
           {"LABKIT_DUMP", (dir / "out").string()},
-          {"LABKIT_LPT1", "cable:" + cable},
-          {"LABKIT_COM1", "cable:" + cable}};
+          {"LABKIT_LPT1", cable},
+          {"LABKIT_COM1", cable}};
 }
 
 std::future<RunResult> start(const std::string& program, const std::filesystem::path& dir,
@@ -32,7 +32,7 @@ std::future<RunResult> start(const std::string& program, const std::filesystem::
   return std::async(std::launch::async, [request] { return runProgram(request); });
 }
 
-std::string cableName(const std::string& test) { return "e2e-" + test + "-" + std::to_string(getpid()); }
+std::string cableName(const std::string& test) { return benchCable("porttools-" + test); }
 
 std::vector<std::string> rowsOf(const std::string& dump) {
   std::vector<std::string> rows;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -69,6 +71,12 @@ std::filesystem::path freshDir(const std::string& name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string benchCable(const std::string& name) {
+  char mark[17];
+  std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(LABKIT_BINARY_DIR));
+  return "cable:" + name + "-" + mark;
 }
 
 }  // namespace e2e

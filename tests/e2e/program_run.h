@@ -24,6 +24,9 @@ RunResult runProgram(const RunRequest& request);
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);
+// The setting of a bench cable of the test's own ("cable:NAME-MARK"), marked with the build tree so
+// that two builds' tests never share one and a rerun takes the same segment again.
+std::string benchCable(const std::string& name);
 // A fresh, empty folder for one test's files under the build tree.
 std::filesystem::path freshDir(const std::string& name);
 
