@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "belt/controller.h"
-#include "belt/text_at.h"
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
@@ -25,7 +24,7 @@ void showCounts(std::uint16_t small, std::uint16_t large, int idle) {
 
 void setSortingMode(std::uint8_t key, std::string_view modeLine) {
   controller().sortingMode.store(key);
-  writeAt(1, 5, modeLine);
+  pc::writeAt(1, 5, modeLine);
   pc::clrEol();
 }
 
@@ -46,14 +45,14 @@ bool handleKey(std::uint8_t key) {
 
 void drawControllerScreen() {
   pc::clrScr();
-  writeAt(1, 1, "Denne process kører til der tastes ESC");
+  pc::writeAt(1, 1, "Denne process kører til der tastes ESC");
   pc::writeLn();
-  writeAt(1, 4, "Styring af transportanlæg");
-  writeAt(1, 12, "MENU");
-  writeAt(1, 14, "A: Automatisk sortering");
-  writeAt(1, 15, "M: Manuel sortering");
-  writeAt(1, 16, "O: Båndarm op");
-  writeAt(1, 17, "N: Båndarm ned");
+  pc::writeAt(1, 4, "Styring af transportanlæg");
+  pc::writeAt(1, 12, "MENU");
+  pc::writeAt(1, 14, "A: Automatisk sortering");
+  pc::writeAt(1, 15, "M: Manuel sortering");
+  pc::writeAt(1, 16, "O: Båndarm op");
+  pc::writeAt(1, 17, "N: Båndarm ned");
 }
 
 void runControllerLoop() {

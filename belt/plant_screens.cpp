@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "belt/entry_dialog.h"
-#include "belt/text_at.h"
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
@@ -20,8 +19,8 @@ constexpr int countWidth = 12;
 
 void showTitles() {
   pc::clrScr();
-  writeAt(1, 1, "Processtyringsanlæg 1 version 1.3  -  labkit");
-  writeAt(18, 4, "P R O C E S S T Y R I N G S   -   A N L Æ G");
+  pc::writeAt(1, 1, "Processtyringsanlæg 1 version 1.3  -  labkit");
+  pc::writeAt(18, 4, "P R O C E S S T Y R I N G S   -   A N L Æ G");
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -67,7 +66,7 @@ void showMenu() {
       "X:   Afslut.",
   };
   int row = 11;
-  for (const char* choice : choices) writeAt(1, row++, std::string(17, ' ') + choice);
+  for (const char* choice : choices) pc::writeAt(1, row++, std::string(17, ' ') + choice);
   pc::gotoXY(18, 19);
 }
 
@@ -125,15 +124,15 @@ void runEntryDialog(ModelParameters& p) {
 
 void drawRunFrame() {
   showTitles();
-  writeAt(1, 10, "Bånd 1");
-  writeAt(1, 14, "Bånd 2");
-  writeAt(41, 10, "|");
-  writeAt(41, 9, "|");
-  writeAt(41, 8, "Fotocelle");
-  writeAt(40, 14, "|");
-  writeAt(40, 15, "|");
-  writeAt(40, 16, "Båndskifter");
-  writeAt(1, 22, "Tast ESC for at afbryde procesanlæg");
+  pc::writeAt(1, 10, "Bånd 1");
+  pc::writeAt(1, 14, "Bånd 2");
+  pc::writeAt(41, 10, "|");
+  pc::writeAt(41, 9, "|");
+  pc::writeAt(41, 8, "Fotocelle");
+  pc::writeAt(40, 14, "|");
+  pc::writeAt(40, 15, "|");
+  pc::writeAt(40, 16, "Båndskifter");
+  pc::writeAt(1, 22, "Tast ESC for at afbryde procesanlæg");
 }
 
 void showRunCounts(const BeltCounts& counts) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/cp865.h"
 #include "pc/gfxtext.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
@@ -221,6 +222,11 @@ void write(std::string_view text) {
 void writeLn(std::string_view text) {
   write(text);
   write("\r\n");
+}
+
+void writeAt(int column, int row, std::string_view utf8) {
+  gotoXY(column, row);
+  write(toCp865(utf8));
 }
 
 std::string readLn(std::size_t maxLength) {

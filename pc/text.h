@@ -28,6 +28,8 @@ void cursorOff();
 // Writes at the cursor; CR, LF, BS and BEL act as on the PC console (BEL rings the bell).
 void write(std::string_view text);
 void writeLn(std::string_view text = {});
+// Writes a program text given in UTF-8 (converted to code page 865) at (column, row) of the window.
+void writeAt(int column, int row, std::string_view utf8);
 // Reads a line with echo; Backspace erases, Enter ends (the line end is echoed, not returned).
 std::string readLn(std::size_t maxLength = 127);
 

@@ -1,6 +1,5 @@
 #include "porttools/pinwise_screens.h"
 
-#include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 #include "pc/text.h"
@@ -11,11 +10,6 @@ namespace {
 
 constexpr int screenBackground = 1;
 constexpr int screenText = 14;
-
-void writeAt(int column, int row, const char* utf8) {
-  pc::gotoXY(column, row);
-  pc::write(pc::toCp865(utf8));
-}
 
 }  // namespace
 
@@ -31,13 +25,13 @@ void showTitle() {
 
 std::uint8_t showMenu() {
   showTitle();
-  writeAt(1, 6, "         Aftestning af parallel-link-kabel");
-  writeAt(1, 10, "         T   Test kabel/port - startes på begge maskiner");
-  writeAt(1, 11, "         S   Send    8-bit  med DATA-bit4/BUSY-bit som clock");
-  writeAt(1, 12, "         R   Receive 8-bit  med DATA-bit4/BUSY-bit som clock");
-  writeAt(1, 14, "         P   Test signaler fra/til port - til test af hardeware");
-  writeAt(1, 16, "         Q   Afslut program");
-  writeAt(1, 18, "         Indtast ønskede funktion: ");
+  pc::writeAt(1, 6, "         Aftestning af parallel-link-kabel");
+  pc::writeAt(1, 10, "         T   Test kabel/port - startes på begge maskiner");
+  pc::writeAt(1, 11, "         S   Send    8-bit  med DATA-bit4/BUSY-bit som clock");
+  pc::writeAt(1, 12, "         R   Receive 8-bit  med DATA-bit4/BUSY-bit som clock");
+  pc::writeAt(1, 14, "         P   Test signaler fra/til port - til test af hardeware");
+  pc::writeAt(1, 16, "         Q   Afslut program");
+  pc::writeAt(1, 18, "         Indtast ønskede funktion: ");
   std::uint8_t key = pc::readKey();
   if (key == 0) {
     pc::readKey();  // an extended key is no choice
