@@ -1,10 +1,57 @@
 #include "bench/io_box_line.h"
 
-namespace bench {
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-// The box model joins the bench separately; until then the setting reports it as missing.
+#include "bench/box_inputs.h"
+
+namespace bench {
+namespace {
+
+class IoBoxLine final : public ports::ParallelLine {
+ public:
+  explicit IoBoxLine(std::shared_ptr<IoBox> box) : box_(std::move(box)) {}
+  ~IoBoxLine() override { box_->stopInterrupts(); }
+
+  void startWatching(std::function<void()> ackEdge) override { box_->startInterrupts(std::move(ackEdge)); }
+  void writeData(std::uint8_t pins) override { box_->writeData(pins); }
+  void writeControl(std::uint8_t pins) override { box_->writeControl(pins); }
+  std::uint8_t readStatus() override { return box_->readStatus(); }
+
+ private:
+  std::shared_ptr<IoBox> box_;
+};
+
+// One line a D/A output: the virtual time in seconds, the converter and the value.
+IoBox::DaSink daFileSink(std::shared_ptr<std::FILE> file) {
+  return [file](const DaSample& s) {
+    std::fprintf(file.get(), "%" PRId64 ".%08" PRId64 " DA%d %u\n", s.time / 4'000'000,
+                 s.time % 4'000'000 * 25, s.converter, static_cast<unsigned>(s.value));
+  };
+}
+
+}  // namespace
+
 ports::OpenResult<ports::ParallelLine> openIoBoxLine() {
-  return ports::OpenResult<ports::ParallelLine>::failure("the bench I/O box is not part of this build");
+  using Result = ports::OpenResult<ports::ParallelLine>;
+  const char* inputsPath = std::getenv("LABKIT_IOBOX");
+  InputsResult inputs = inputsPath && *inputsPath ? loadBoxInputs(inputsPath) : InputsResult{defaultBoxInputs(), {}};
+  if (!inputs.error.empty()) return Result::failure("LABKIT_IOBOX: " + inputs.error);
+  auto box = std::make_shared<IoBox>(inputs.inputs);
+  if (const char* daPath = std::getenv("LABKIT_IOBOX_DA"); daPath && *daPath) {
+    std::FILE* file = std::fopen(daPath, "w");
+    if (!file) return Result::failure("LABKIT_IOBOX_DA: " + std::string(daPath) + ": " + std::strerror(errno));
+    box->setDaSink(daFileSink(std::shared_ptr<std::FILE>(file, std::fclose)));
+  }
+  return {makeIoBoxLine(std::move(box)), {}};
+}
+
+std::unique_ptr<ports::ParallelLine> makeIoBoxLine(std::shared_ptr<IoBox> box) {
+  return std::make_unique<IoBoxLine>(std::move(box));
 }
 
 }  // namespace bench
