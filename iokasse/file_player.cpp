@@ -1,0 +1,89 @@
+#include "iokasse/file_player.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "iokasse/box_driver.h"
+
+namespace iokasse {
+namespace {
+
+std::string lowerCase(std::string text) {
+  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// DOS names are case-blind: a recording made as REC.DAT plays as rec.dat.
+std::FILE* openRecording(const std::string& name) {
+  if (std::FILE* file = std::fopen(name.c_str(), "rb")) return file;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    if (lowerCase(entry.path().filename().string()) != lowerCase(name)) continue;
+    if (std::FILE* file = std::fopen(entry.path().c_str(), "rb")) return file;
+  }
+  return nullptr;
+}
+
+void closePlayback(PlayerTask& p) {
+  std::fclose(p.file);
+  p.file = nullptr;
+  std::vector<std::uint8_t>().swap(p.buffer);
+}
+
+bool nextBlock(PlayerTask& p) {
+  p.count = std::fread(p.buffer.data(), 1, p.buffer.size(), p.file);
+  p.position = 0;
+  return p.count > 0;
+}
+
+}  // namespace
+
+PlayerTask& playerTask() {
+  static PlayerTask task;
+  return task;
+}
+
+bool startPlayer(const std::string& name, int lastChannel, int resolution) {
+  BackgroundTasks& tasks = boxDriver().tasks;
+  PlayerTask& p = playerTask();
+  if (tasks.playerOn || p.file) return false;
+  p.file = openRecording(name);
+  if (!p.file) return false;
+  p.buffer.assign(playBlockSize, 0);
+  p.count = 0;
+  p.position = 0;
+  p.lastChannel = static_cast<std::uint8_t>(lastChannel);
+  applyResolution(p.format, resolution);
+  tasks.playerOn = true;
+  return true;
+}
+
+void playerStep() {
+  PlayerTask& p = playerTask();
+  for (int i = 0; i <= p.lastChannel && i < playableChannels; ++i) {
+    if (p.position >= p.count && !nextBlock(p)) {
+      boxDriver().tasks.playerOn = false;
+      closePlayback(p);
+      return;
+    }
+    p.samples[i] = playedSample(&p.buffer[p.position], p.format);
+    p.position += static_cast<std::size_t>(p.format.bytesPerSample);
+  }
+  auto [da0, da1] = p.daSources;
+  if (da0 < playableChannels) writeDac0(static_cast<std::uint16_t>(p.samples[da0]));
+  if (da1 < playableChannels) writeDac1(static_cast<std::uint16_t>(p.samples[da1]));
+  if (da0 < playableChannels) boxDriver().displayValue = static_cast<std::uint16_t>(4096 - p.samples[da0]);
+}
+
+void stopPlayer() {
+  // The interrupt may be inside a step; the file goes only once it is out.
+  ports::disableInterrupts();
+  boxDriver().tasks.playerOn = false;
+  ports::enableInterrupts();
+  PlayerTask& p = playerTask();
+  if (p.file) closePlayback(p);
+}
+
+}  // namespace iokasse
