@@ -32,7 +32,7 @@ void send(int fd, char request) { ASSERT_EQ(write(fd, &request, 1), 1); }
 TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
   fs::path dir = freshDir("voltaris-request");
   RunRequest request = meterRequest(LABKIT_VOLTARIS, dir,
-                                    "type 0\nidle\nsnap port\ntype 31\ntype Db\ntype 0\nwait 120000\n",
+                                    "type 0\nidle\nsnap port\ntype 31\ntype Db\ntype 0\nsnap ready\nwait 120000\n",
                                     "pty:" + (dir / "line").string());
   request.environment.insert(request.environment.end(), {{"LABKIT_COM2", meterCable("voltaris-com2")},
                                                          {"LABKIT_COM3", "none"},
@@ -40,6 +40,8 @@ TEST(Voltaris, RequestModeAnswersReadingAndMemoryDump) {
   BackgroundRun voltaris = startInBackground(request);
   int fd = openMeterLine(dir / "line");
   ASSERT_GE(fd, 0);
+  // A request before the meter is in request mode would go unanswered, as on the real line.
+  ASSERT_TRUE(waitForFile(dir / "dump" / "ready.txt"));
   const std::string nanofarads = "  -~.~~~~  nF\r";
 
   send(fd, 'D');

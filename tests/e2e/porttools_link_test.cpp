@@ -1,6 +1,4 @@
 // pinwise and comwave on the two ends of one bench link cable, as on two PCs.
-#include <unistd.h>
-
 #include <future>
 #include <sstream>
 #include <vector>
@@ -79,8 +77,9 @@ TEST(PinwiseLink, CableTestsOnBothEndsShowEachOthersWalkingBit) {
 TEST(PinwiseLink, ReceiverGetsTheSendersBytesInOrder) {
   std::filesystem::path dir = freshDir("pinwise_send");
   std::string cable = cableName("send");
-  auto receiver = start(LABKIT_PINWISE, dir / "receiver", cable, "keys", "type r\ntype 1\nwait 3000\nsnap received\n");
-  usleep(300 * 1000);
+  auto receiver = start(LABKIT_PINWISE, dir / "receiver", cable, "keys",
+                        "type r\ntype 1\nsnap ready\nwait 3000\nsnap received\n");
+  ASSERT_TRUE(waitForFile(dir / "receiver" / "out" / "ready.txt"));
   auto sender = start(LABKIT_PINWISE, dir / "sender", cable, "keys", "type s\ntype 1\nwait 3000\n");
   sender.get();
   receiver.get();
@@ -100,8 +99,8 @@ TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
   std::filesystem::path dir = freshDir("comwave_nibbles");
   std::string cable = cableName("wave");
   auto receiver = start(LABKIT_PINWISE, dir / "receiver", cable, "keys",
-                        "type r\ntype 1\nwait 3000\nsnap received\n");
-  usleep(300 * 1000);
+                        "type r\ntype 1\nsnap ready\nwait 3000\nsnap received\n");
+  ASSERT_TRUE(waitForFile(dir / "receiver" / "out" / "ready.txt"));
   // COM1, nibble mode, the shortest interval; comwave's own list is the reference.
   auto wave = start(LABKIT_COMWAVE, dir / "comwave", cable, "keys", "type 1\ntype 8\nwait 300\ntype 1\nwait 2500\n");
   wave.get();

@@ -79,4 +79,13 @@ std::string benchCable(const std::string& name) {
   return "cable:" + name + "-" + mark;
 }
 
+bool waitForFile(const std::filesystem::path& path, int timeLimitMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 }  // namespace e2e

@@ -27,6 +27,8 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 // The setting of a bench cable of the test's own ("cable:NAME-MARK"), marked with the build tree so
 // that two builds' tests never share one and a rerun takes the same segment again.
 std::string benchCable(const std::string& name);
+// Waits until a program has written the file (a `snap` that marks a point of its run).
+bool waitForFile(const std::filesystem::path& path, int timeLimitMs = 20000);
 // A fresh, empty folder for one test's files under the build tree.
 std::filesystem::path freshDir(const std::string& name);
 
