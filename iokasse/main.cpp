@@ -1,0 +1,17 @@
+#include "iokasse/graph_screen.h"
+#include "iokasse/menu.h"
+#include "iokasse/startup.h"
+#include "pc/program.h"
+
+namespace {
+
+int runIokasse() {
+  iokasse::startUp(pc::commandLine());
+  iokasse::runMenu();
+  iokasse::closeGraphScreen();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Graphics, argc, argv, runIokasse); }

@@ -1,0 +1,67 @@
+#include "iokasse/menu.h"
+
+#include <string>
+
+#include "iokasse/box_driver.h"
+#include "iokasse/graph_screen.h"
+#include "iokasse/oscilloscope.h"
+#include "iokasse/screen_page.h"
+#include "pc/keyboard.h"
+#include "pc/sound.h"
+
+namespace iokasse {
+namespace {
+
+constexpr const char* menuLines[] = {
+    "1 ......... Read I/O        ", "2 ......... Write I/O       ", "3 ......... Bar-Read A/D    ",
+    "4 ......... Scroll-Read A/D ", "5 ......... Oscilloscope    ", "6 ......... Frekvenstæller  ",
+    "7 ......... Periodemåling   ", "S ......... Sinus           ", "E ......... Ekko            ",
+    "G ......... Graf            ", "T ......... Temperatur-bar  ", "Q ......... QUIT            ",
+};
+
+// Keys of screens that are still to come: listed or not, they are refused for now.
+constexpr std::string_view comingKeys = "12346789SEGTFHIJLMNPRX";
+
+char upperCase(std::uint8_t key) {
+  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+}
+
+std::string boxLine() {
+  const BoxDriver& d = boxDriver();
+  if (!d.installed) return "Iokasse not installed !";
+  return "Iokasse uses LPT" + std::to_string(d.portNumber) + " and IRQ" + std::to_string(d.irq);
+}
+
+void drawMenu() {
+  clearScreen(pageColour);
+  setTextSize(2);
+  titleAt(30, "PC-IOKASSE");
+  setTextSize(1);
+  titleAt(60, boxLine());
+  if (boxDriver().errors & boxError::irqNotFound) titleAt(70, "Interrupt is not working !");
+  int y = 110;
+  for (const char* line : menuLines) {
+    titleAt(y, line);
+    y += 10;
+  }
+}
+
+void startScreen(char key) {
+  if (key == '5') return runOscilloscope();
+  if (key != 0 && comingKeys.find(key) != std::string_view::npos) pc::bell();
+}
+
+}  // namespace
+
+void runMenu() {
+  char last = 0;
+  do {
+    drawMenu();
+    last = upperCase(pc::readKey());
+    startScreen(last);
+    // A key that ended the screen counts as it is: Q ends the program, q does not.
+    if (pc::keyPressed()) last = static_cast<char>(pc::readKey());
+  } while (last != 'Q');
+}
+
+}  // namespace iokasse
