@@ -10,16 +10,18 @@
 
 namespace bench {
 
-inline bool ioBoxSetOnAnyPort() {
-  for (const char* name : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
-    if (const char* value = std::getenv(name); value && std::string_view(value) == "iobox") return true;
-  return false;
+// LPT1 unset (or empty), and no port set to iobox.
+inline bool wantsDefaultIoBox() {
+  const char* lpt1 = std::getenv("LABKIT_LPT1");
+  if (lpt1 && *lpt1) return false;
+  for (const char* name : {"LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
+    if (const char* value = std::getenv(name); value && std::string_view(value) == "iobox") return false;
+  return true;
 }
 
 // Returns the reason when the box cannot be made (a bad LABKIT_IOBOX file), for the start-up to show.
 inline std::string attachDefaultIoBox() {
-  const char* lpt1 = std::getenv("LABKIT_LPT1");
-  if ((lpt1 && *lpt1) || ioBoxSetOnAnyPort()) return {};
+  if (!wantsDefaultIoBox()) return {};
   ports::OpenResult<ports::ParallelLine> opened = openIoBoxLine();
   if (!opened) return opened.error;
   ports::attachParallelLine(1, std::move(opened.line));
