@@ -2,11 +2,14 @@
 
 #include <cctype>
 
+#include "ports/network_address.h"
+
 namespace ports {
 namespace {
 
 constexpr std::string_view cablePrefix = "cable:";
 constexpr std::string_view ptyPrefix = "pty:";
+constexpr std::string_view rfc2217Prefix = "rfc2217://";
 constexpr std::string_view untimedSuffix = ",untimed";
 constexpr std::size_t maxCableName = 64;
 
@@ -50,10 +53,15 @@ SettingResult parsePortSetting(PortFamily family, std::string_view portName, con
     if (path.empty()) return {{}, "pty: needs the path where the other side is to appear"};
     return {{PortKind::Pty, std::string(path), true}, {}};
   }
+  if (serial && text.starts_with(rfc2217Prefix)) {
+    std::string_view address = text.substr(rfc2217Prefix.size());
+    if (!parseNetworkAddress(address)) return {{}, "rfc2217:// needs HOST:PORT, such as rfc2217://192.168.1.20:2217"};
+    return {{PortKind::Rfc2217, std::string(address), true}, {}};
+  }
   if (!serial && text == "iobox") return {{PortKind::IoBox, {}, true}, {}};
   if (text.front() == '/') return {{PortKind::Device, std::string(text), true}, {}};
   return {{},
-          serial ? "expected a device path such as /dev/ttyUSB0, cable:NAME, pty:PATH or none"
+          serial ? "expected a device path such as /dev/ttyUSB0, cable:NAME, pty:PATH, rfc2217://HOST:PORT or none"
                  : "expected a device path such as /dev/parport0, cable:NAME, iobox or none"};
 }
 

@@ -5,12 +5,12 @@
 
 namespace ports {
 
-enum class PortKind { Device, Cable, Pty, IoBox, None };
+enum class PortKind { Device, Cable, Pty, Rfc2217, IoBox, None };
 enum class PortFamily { Serial, Parallel };
 
 struct PortSetting {
   PortKind kind = PortKind::None;
-  std::string target;  // device path, cable name or pseudo-terminal link
+  std::string target;  // device path, cable name, pseudo-terminal link or HOST:PORT of a COM port server
   bool timed = true;   // a serial cable paces characters at the line speed
 };
 

@@ -12,11 +12,13 @@
 #include "pc/keyboard.h"
 #include "pc/program.h"
 #include "ports/interrupt_controller.h"
+#include "ports/network_address.h"
 #include "ports/parallel_port.h"
 #include "ports/port_setting.h"
 #include "ports/ports.h"
 #include "ports/ppdev_line.h"
 #include "ports/pty_line.h"
+#include "ports/rfc2217_line.h"
 #include "ports/setting_report.h"
 #include "ports/tty_line.h"
 #include "ports/uart.h"
@@ -145,11 +147,19 @@ class PortSpace {
     PortSlot<Uart>& slot = serial_[n - 1];
     if (!slot.present || slot.device) return;
     const PortSetting& s = slot.setting;
-    OpenResult<SerialLine> opened = s.kind == PortKind::Device ? openTtyLine(s.target)
-                                    : s.kind == PortKind::Pty  ? openPtyLine(s.target)
-                                                               : bench::openNullModemEnd(s.target, s.timed);
+    OpenResult<SerialLine> opened = s.kind == PortKind::Device    ? openTtyLine(s.target)
+                                    : s.kind == PortKind::Pty     ? openPtyLine(s.target)
+                                    : s.kind == PortKind::Rfc2217 ? openNetworkLine(slot)
+                                                                  : bench::openNullModemEnd(s.target, s.timed);
     if (!opened) return report(slot, opened.error);
     startSerial(n, std::move(opened.line));
+  }
+
+  // The line's news of its connection goes out as setting messages do, under the setting's name.
+  static OpenResult<SerialLine> openNetworkLine(const PortSlot<Uart>& slot) {
+    std::string setting = describeSetting(slot.name, slot.value);
+    return openRfc2217Line(*parseNetworkAddress(slot.setting.target),
+                           [setting](const std::string& news) { reportSettingProblem(setting + ": " + news + "."); });
   }
 
   void openParallel(int n) {

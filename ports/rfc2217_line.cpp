@@ -1,0 +1,345 @@
+#include "ports/rfc2217_line.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "ports/received_queue.h"
+#include "ports/rfc2217_session.h"
+
+namespace ports {
+namespace {
+
+constexpr int connectTimeoutMs = 3000;
+constexpr int answerTimeoutMs = 1000;  // for the server to take or refuse the COM port option
+constexpr int retryIntervalMs = 1000;
+constexpr int writeTimeoutMs = 1000;
+// UART set-ups change the format in several register writes; a short pause lets them settle
+// into one set of commands when no character follows at once.
+constexpr int settleMs = 10;
+
+const std::string unpluggedUntilBack = "the port reads as an unplugged cable until it is back";
+
+std::string errorText(int error) { return std::strerror(error); }
+
+int msUntil(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A connection that is lost without a word from the server (its cable pulled, its machine off)
+// is noticed within seconds instead of at the next character.
+void tuneSocket(int fd) {
+  int on = 1, idle = 5, interval = 2, count = 3;
+  unsigned userTimeoutMs = 10000;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+// waits for fd to become ready for events or for a wake-up; false on the wake-up or the time-out.
+bool waitReady(int fd, short events, int wakeFd, int timeoutMs) {
+  pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+  while (true) {
+    int r = poll(fds, 2, timeoutMs);
+    if (r < 0 && errno == EINTR) continue;
+    return r > 0 && !fds[1].revents && fds[0].revents;
+  }
+}
+
+int connectOne(const addrinfo& a, int wakeFd, std::string& why) {
+  int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+  if (fd < 0) {
+    why = errorText(errno);
+    return -1;
+  }
+  int error = 0;
+  if (connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      socklen_t size = sizeof error;
+      error = waitReady(fd, POLLOUT, wakeFd, connectTimeoutMs) ? 0 : ETIMEDOUT;
+      if (!error) getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+    }
+  }
+  if (error) {
+    why = errorText(error);
+    close(fd);
+    return -1;
+  }
+  tuneSocket(fd);
+  return fd;
+}
+
+int connectTo(const NetworkAddress& address, int wakeFd, std::string& why) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  std::string port = std::to_string(address.port);
+  if (int r = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); r != 0) {
+    why = gai_strerror(r);
+    return -1;
+  }
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connectOne(*a, wakeFd, why);
+  freeaddrinfo(found);
+  return fd;
+}
+
+bool writeAll(int fd, const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    pollfd out{fd, POLLOUT, 0};
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || poll(&out, 1, writeTimeoutMs) <= 0) return false;
+  }
+  return true;
+}
+
+class Rfc2217Line final : public SerialLine {
+ public:
+  Rfc2217Line(NetworkAddress address, LineNotice notice)
+      : address_(std::move(address)),
+        notice_(std::move(notice)),
+        stopFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        kickFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+  ~Rfc2217Line() override {
+    stopping_ = true;
+    signal(stopFd_);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+    close(stopFd_);
+    close(kickFd_);
+  }
+
+  // The first attempt, made before the program runs.
+  void connectFirst() {
+    std::string why;
+    if (!establish(why)) {
+      down_ = true;
+      notice_("cannot connect (" + why + "); the port reads as an unplugged cable until the server answers");
+    }
+  }
+
+  void startWatching(std::function<void()> notify) override {
+    notify_ = std::move(notify);
+    thread_ = std::thread([this] { run(); });
+  }
+
+  void setFormat(const SerialFormat& format) override {
+    std::lock_guard lock(mutex_);
+    session_.wantFormat(format);
+    signal(kickFd_);
+  }
+
+  void setBreak(bool on) override {
+    std::lock_guard lock(mutex_);
+    session_.wantBreak(on);
+    flushLocked({});
+  }
+
+  Clock::time_point send(std::uint8_t byte) override {
+    std::lock_guard lock(mutex_);
+    Bytes data;
+    appendEscaped(data, std::span<const std::uint8_t>(&byte, 1));
+    flushLocked(data);
+    return Clock::now();
+  }
+
+  std::optional<ReceivedByte> receive(bool receiverFull) override { return queue_.take(receiverFull); }
+
+  void setOutputs(ModemOutputs outputs) override {
+    std::lock_guard lock(mutex_);
+    session_.wantOutputs(outputs);
+    flushLocked({});
+  }
+
+  ModemInputs inputs() override {
+    std::lock_guard lock(mutex_);
+    ModemInputs in = inputs_;
+    inputs_.ctsChanged = inputs_.dsrChanged = inputs_.dcdChanged = inputs_.riTrailingEdge = false;
+    return in;
+  }
+
+ private:
+  static void signal(int eventFd) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(eventFd, &one, sizeof one);
+  }
+
+  static void clear(int eventFd) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = read(eventFd, &count, sizeof count);
+  }
+
+  // Settings not yet told go ahead of data, so that a character leaves at the speed set for it.
+  // An unplugged line loses everything; the settings follow when it is back.
+  void flushLocked(const Bytes& data) {
+    if (!plugged_) return;
+    Bytes out;
+    session_.appendChanges(out);
+    out.insert(out.end(), data.begin(), data.end());
+    // A failed write ends the connection; the reading thread finds out and reports it.
+    if (!out.empty() && !writeAll(fd_, out)) shutdown(fd_, SHUT_RDWR);
+  }
+
+  // Connects and waits for the server to take the option, serving what it sends meanwhile.
+  bool establish(std::string& why) {
+    int fd = connectTo(address_, stopFd_, why);
+    if (fd < 0) return false;
+    Bytes greeting;
+    {
+      std::lock_guard lock(mutex_);
+      fd_ = fd;
+      session_.startOver();
+      greeting = session_.greeting();
+    }
+    if (!writeAll(fd, greeting)) {
+      why = errorText(errno);
+      drop();
+      return false;
+    }
+    auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
+    while (!answered() && Clock::now() < deadline && !stopping_) {
+      if (!waitReady(fd, POLLIN, stopFd_, msUntil(deadline))) continue;
+      if (!takeFromServer(why)) {
+        drop();
+        return false;
+      }
+    }
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+    if (!session_.comPortTaken())
+      notice_("the server does not take the COM port option; speed, format and modem lines stay as it sets them");
+    flushLocked({});
+    return true;
+  }
+
+  bool answered() {
+    std::lock_guard lock(mutex_);
+    return session_.answered();
+  }
+
+  // Reads one chunk from the server; false when the connection has ended, with why.
+  bool takeFromServer(std::string& why) {
+    std::uint8_t buffer[1024];
+    ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (got <= 0) {
+      why = got == 0 ? "the server closed it" : errorText(errno);
+      return false;
+    }
+    std::lock_guard lock(mutex_);
+    ServerInput in = session_.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+    for (const ReceivedByte& b : in.data) queue_.push(b);
+    for (std::uint8_t state : in.modemStates) inputs_ = applyModemState(inputs_, state);
+    if (!in.reply.empty() && !writeAll(fd_, in.reply)) shutdown(fd_, SHUT_RDWR);
+    return true;
+  }
+
+  // Ends the connection: the cable is pulled, and its lines fall.
+  void drop() {
+    std::lock_guard lock(mutex_);
+    plugged_ = false;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    inputs_ = applyModemState(inputs_, 0);
+  }
+
+  void run() {
+    while (!stopping_) {
+      if (fd_ < 0 && !reconnect()) continue;
+      std::string why = serve();
+      if (stopping_) return;
+      drop();
+      down_ = true;
+      notify_();
+      notice_("the connection to the server was lost (" + why + "); " + unpluggedUntilBack);
+    }
+  }
+
+  bool reconnect() {
+    std::string why;
+    if (!establish(why)) {
+      pollfd wait{stopFd_, POLLIN, 0};
+      poll(&wait, 1, retryIntervalMs);
+      return false;
+    }
+    if (down_) notice_("connected to the server");
+    down_ = false;
+    notify_();
+    return true;
+  }
+
+  // Serves the connection until it ends; gives why it ended.
+  std::string serve() {
+    std::string why;
+    while (!stopping_) {
+      bool pending;
+      {
+        std::lock_guard lock(mutex_);
+        pending = session_.changesPending();
+      }
+      pollfd fds[3] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {kickFd_, POLLIN, 0}};
+      int r = poll(fds, 3, pending ? settleMs : -1);
+      if (r < 0 && errno != EINTR) return errorText(errno);
+      if (fds[2].revents) clear(kickFd_);
+      if (r == 0) {
+        std::lock_guard lock(mutex_);
+        flushLocked({});
+      }
+      if (!fds[0].revents) continue;
+      if (!takeFromServer(why)) return why;
+      notify_();
+    }
+    return why;
+  }
+
+  NetworkAddress address_;
+  LineNotice notice_;
+  int stopFd_;
+  int kickFd_;  // a format change, to be sent when it has settled
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  std::function<void()> notify_;
+  bool down_ = false;  // the user has been told that the server is out of reach; run's thread only
+
+  std::mutex mutex_;
+  int fd_ = -1;  // changed only by the connecting thread, under mutex_
+  bool plugged_ = false;
+  Rfc2217Session session_;
+  ModemInputs inputs_;
+  ReceivedQueue queue_;
+};
+
+}  // namespace
+
+OpenResult<SerialLine> openRfc2217Line(const NetworkAddress& address, LineNotice notice) {
+  auto line = std::make_unique<Rfc2217Line>(address, std::move(notice));
+  line->connectFirst();
+  return {std::move(line), {}};
+}
+
+}  // namespace ports
