@@ -1,8 +1,10 @@
 #include <cstdlib>
 
+#include "graphwin/graphics_start.h"
 #include "loopsim/colour_table.h"
 #include "loopsim/hooks.h"
 #include "loopsim/loop_system.h"
+#include "loopsim/macro.h"
 #include "loopsim/menus.h"
 #include "loopsim/run_screen.h"
 #include "pc/program.h"
@@ -17,20 +19,36 @@ loopsim::ExternalHooks startHooks() {
   return load.hooks;
 }
 
+// The main cycle: a system from the menus or from the start-up file, its run, the next one.
+void runSystems(loopsim::LoopSystem& system) {
+  loopsim::GraphSelection selection;
+  for (;;) {
+    loopsim::resetToDefaults(system);
+    if (loopsim::inputGiven())
+      loopsim::nextSystem(system);
+    else
+      loopsim::chooseSystem(system);
+    if (system.processType == ' ') return;
+    if (loopsim::runSystem(system, selection)) return;
+  }
+}
+
 int runLoopsim() {
   // One system record for the whole run: parameters survive a run until the next system.
   static loopsim::LoopSystem system;
-  loopsim::GraphSelection selection;
   system.hooks = startHooks();
   loopsim::setColourTable(system.colours, true);
-  if (loopsim::askInput() == loopsim::StartAnswer::Stop) return 0;
-  for (;;) {
-    loopsim::resetToDefaults(system);
-    loopsim::chooseSystem(system);
-    if (system.processType == ' ') break;
-    if (loopsim::runSystem(system, selection)) break;
+  loopsim::resetMacro();
+  loopsim::StartAnswer answer = loopsim::askInput();
+  if (answer != loopsim::StartAnswer::Stop) {
+    try {
+      runSystems(system);
+    } catch (const loopsim::MacroEndsProgram&) {
+      graphwin::stopGraphics();
+    }
   }
-  loopsim::showClosingScreen();
+  loopsim::closeMacro();
+  if (answer != loopsim::StartAnswer::Stop) loopsim::showClosingScreen();
   return 0;
 }
 

@@ -1,7 +1,11 @@
 #include "loopsim/menus.h"
 
+#include <optional>
 #include <string_view>
 
+#include "loopsim/dos_file.h"
+#include "loopsim/macro.h"
+#include "loopsim/parameter_dialog.h"
 #include "loopsim/process.h"
 #include "loopsim/texts.h"
 #include "pc/clock.h"
@@ -98,6 +102,25 @@ bool chooseController(LoopSystem& s) {
   }
 }
 
+constexpr std::size_t maxNameLength = 64;
+constexpr const char* badName = "Fejl i filnavn   - tast retur og prøv igen";
+
+// The beep and the message under the question, until Enter.
+void refuseName(const char* message) {
+  pc::write("\a");
+  writeLine(message);
+  pc::readLn();
+}
+
+// The new macro's name; empty to go back to the question, nothing to end the program.
+std::optional<std::string> askRecordingName() {
+  writeLine("MacroRecord:");
+  pc::write(pc::toCp865("Indtast navn på NY MACROFIL retur for fortryd  (Q=Stop): "));
+  std::string name = trimmedRight(pc::readLn(maxNameLength));
+  if (name == "Q" || name == "q") return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 void showTitle() {
@@ -109,14 +132,24 @@ void showTitle() {
 StartAnswer askInput() {
   for (;;) {
     showTitle();
+    if (macroUnit().recording) writeLine("MacroRecord startet");
     writeLine("Indtast navn på macroinput eller retur for dialog  (Q=Stop): ");
     pc::write("Macrofil ? ");
-    std::string name = trimmedRight(pc::readLn(64));
+    std::string name = trimmedRight(pc::readLn(maxNameLength));
     if (name == "Q" || name == "q") return StartAnswer::Stop;
     if (name.empty() || name == "-") return StartAnswer::Dialog;
-    pc::write("\a");
-    writeLine("Fejl i filnavn   - tast retur og prøv igen");
-    pc::readLn();
+    if (macroUnit().recording) {
+      // The macro state has one file: an input would end the recording without closing it.
+      refuseName("Macroinput kan ikke bruges mens der optages macro - tast retur og prøv igen");
+    } else if (name == ".....") {
+      std::optional<std::string> recording = askRecordingName();
+      if (!recording) return StartAnswer::Stop;
+      if (!recording->empty() && !startRecording(*recording)) refuseName(badName);
+    } else {
+      FileLookup found = findFile(name);
+      if (found.result == LookupResult::Found && openInput(found.path)) return StartAnswer::Input;
+      refuseName(badName);
+    }
   }
 }
 
@@ -124,12 +157,16 @@ void chooseSystem(LoopSystem& s) {
   if (!chooseProcess(s) || !chooseController(s)) return;
   showTitle();
   pc::write(pc::toCp865("        Ønsker du at selv at opsætte systemvariable (J/N): "));
-  unsigned char answer = acceptedKey("NnQq");
+  unsigned char answer = acceptedKey("JjNnQq");
   if (answer == 'Q' || answer == 'q') {
     s.processType = ' ';
     return;
   }
   pc::writeLn();
+  if (answer == 'J' || answer == 'j') {
+    enterParameters(s);
+    return;
+  }
   setProcessDefaults(s);
   if (isBallProcess(s.processType)) setRodLength(s, askRodLength());
 }

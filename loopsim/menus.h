@@ -11,7 +11,9 @@ namespace loopsim {
 // Clears the text screen and writes the title line with four empty lines under it.
 void showTitle();
 
-enum class StartAnswer { Dialog, Stop };
+// The start-up question: a macro or batch file to take the systems from, "....." to record a new
+// macro first, or none for the menus.
+enum class StartAnswer { Dialog, Input, Stop };
 StartAnswer askInput();
 
 // The menu dialog; leaves processType blank when the user ends the program.

@@ -4,10 +4,13 @@
 
 #include "graphwin/graph_window.h"
 #include "graphwin/graphics_start.h"
+#include "loopsim/batch_log.h"
 #include "loopsim/controller.h"
 #include "loopsim/converter_dialog.h"
+#include "loopsim/graph_log.h"
 #include "loopsim/help_screen.h"
 #include "loopsim/key_reader.h"
+#include "loopsim/parameter_dialog.h"
 #include "loopsim/run_keys.h"
 #include "loopsim/simulation.h"
 #include "loopsim/texts.h"
@@ -87,6 +90,11 @@ RunKey doKey(LoopSystem& s, GraphSelection& selection, RunKey key) {
     case 'H': showHelp(s.colours); break;
     case 'h': showLegend(s.colours); break;
     case '@': return shiftAutomatically(s, selection);
+    case '?': showParameters(s); break;
+    case 'l':
+    case 'L': writeGraphLog(s); break;
+    case 'w':
+    case 'W': appendBatchLog(s); break;
     case '4': daDialog(s, false); break;
     case '5': daDialog(s, true); break;
     case '6': adDialog(s); break;

@@ -1,0 +1,64 @@
+#include "loopsim/batch_log.h"
+
+#include <string>
+
+#include "graphwin/graph_window.h"
+#include "loopsim/dos_file.h"
+#include "loopsim/macro.h"
+#include "loopsim/parameter_dialog.h"
+#include "loopsim/parameter_line.h"
+#include "pc/cp865.h"
+
+namespace loopsim {
+namespace {
+
+// A message of the program's own (UTF-8 here) and a file name as it is written.
+void showStatus(const std::string& text, const std::string& name = {}) {
+  graphwin::showStatus(graphwin::unitWindow(), pc::toCp865(text) + name);
+}
+
+void saveInMacro(const LoopSystem& s) {
+  writeMacroPauseAndLeave();
+  showStatus("Systemparametre gemmes i macrofil");
+  writeMacroLine(parameterHeaderLine());
+  writeMacroLine(parameterLine(s));
+  showStatus("Systemparametre er nu gemt i macrofil");
+}
+
+// The new file with its header line, or the line appended to the one there.
+bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
+  FileLookup found = findFile(name);
+  if (found.result == LookupResult::Failed) return false;
+  TextFile file;
+  bool ok = true;
+  if (found.result == LookupResult::NotFound) {
+    showStatus("Systemparametre gemmes i filen: ", name);
+    file = createFile(name);
+    ok = writeLine(file, parameterHeaderLine());
+  } else {
+    showStatus("Systemparametre tilföjes i filen: ", name);
+    file = openForAppending(found.path);
+  }
+  ok = writeLine(file, parameterLine(s)) && ok;
+  return closeFile(file) && ok;
+}
+
+}  // namespace
+
+std::string batchLogName(char processType) { return std::string(1, processType) + "BatchLog.INP"; }
+
+void appendBatchLog(LoopSystem& s) {
+  const MacroState& m = macroUnit();
+  if (m.recording) {
+    saveInMacro(s);
+  } else if (!m.playing) {
+    std::string name = batchLogName(s.processType);
+    if (saveInBatchLog(s, name))
+      showStatus("Systemparametre er nu gemt i filen: ", name);
+    else
+      showStatus("Systemparametre kan ikke gemmes i filen: ", name);
+  }
+  showParameters(s);
+}
+
+}  // namespace loopsim

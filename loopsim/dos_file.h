@@ -1,0 +1,59 @@
+#pragma once
+// The program's text files in the current directory, as DOS had them: a name looked up for reading
+// matches the same name in any case, files are written with CR LF line ends, and readers take CR LF
+// or LF.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace loopsim {
+
+enum class LookupResult { Found, NotFound, Failed };
+
+struct FileLookup {
+  LookupResult result = LookupResult::NotFound;
+  std::string path;  // the name as it is in the directory, when found
+};
+
+// Looks name up in its directory: the name as written first, else the same name in other case.
+// Failed when the directory cannot be searched.
+FileLookup findFile(const std::string& name);
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// An open text file, read a character or a line at a time, or written.
+struct TextFile {
+  std::unique_ptr<std::FILE, FileCloser> handle;
+  explicit operator bool() const { return handle != nullptr; }
+};
+
+TextFile openForReading(const std::string& path);
+TextFile createFile(const std::string& path);
+TextFile openForAppending(const std::string& path);
+// False when what was written could not all be stored.
+bool closeFile(TextFile& file);
+
+constexpr int endOfFile = -1;
+
+// The next byte, or endOfFile.
+int readChar(TextFile& file);
+// The next byte without taking it.
+int peekChar(TextFile& file);
+// The rest of the current line without its line end, and the line end taken; nothing at the end of
+// the file. A line longer than maxLength is cut there (and the rest of it skipped) and marked.
+struct TextLine {
+  std::string text;
+  bool cut = false;
+};
+std::optional<TextLine> readLine(TextFile& file, std::size_t maxLength);
+
+// Writes text as it is; false when the file could not take it.
+bool writeText(TextFile& file, std::string_view text);
+// Writes text and a CR LF line end.
+bool writeLine(TextFile& file, std::string_view text = {});
+
+}  // namespace loopsim

@@ -1,0 +1,79 @@
+#include "loopsim/macro.h"
+
+
+#include "loopsim/macro_codes.h"
+#include "loopsim/parameter_line.h"
+
+namespace loopsim {
+namespace {
+
+constexpr std::size_t signatureLength = 9;
+constexpr std::size_t firstLineLength = 20;
+constexpr int macroKeyDelay = 2;
+constexpr int macroDelayUnit = 2000;
+
+}  // namespace
+
+MacroState& macroUnit() {
+  static MacroState state;
+  return state;
+}
+
+void resetMacro() { macroUnit() = MacroState{}; }
+
+bool openInput(const std::string& name) {
+  MacroState& m = macroUnit();
+  m.keyDelay = macroKeyDelay;
+  m.delayUnit = macroDelayUnit;
+  m.file = openForReading(name);
+  if (!m.file) return false;
+  m.inputName = name;
+  std::optional<TextLine> first = readLine(m.file, firstLineLength);
+  if (first && std::string_view(first->text).substr(0, signatureLength) == macroSignature) {
+    m.playing = true;
+    m.fromKeyboard = false;
+    return true;
+  }
+  m.file = openForReading(name);
+  m.batchOpen = static_cast<bool>(m.file);
+  return m.batchOpen;
+}
+
+bool startRecording(const std::string& name) {
+  MacroState& m = macroUnit();
+  m.file = createFile(name);
+  m.recording = writeLine(m.file, macroSignature);
+  if (!m.recording) closeFile(m.file);
+  return m.recording;
+}
+
+void closeMacro() {
+  MacroState& m = macroUnit();
+  if (m.recording) writeLine(m.file, "\x03\x03\x03\x03");
+  closeFile(m.file);
+  m.playing = m.recording = m.suspended = m.batchOpen = false;
+  m.fromKeyboard = true;
+  m.pending.clear();
+}
+
+bool inputGiven() { return !macroUnit().inputName.empty(); }
+
+void nextSystem(LoopSystem& s) {
+  MacroState& m = macroUnit();
+  s.processType = ' ';
+  if (!m.playing && !m.batchOpen) return;
+  if (!readParameterLine(m.file, s)) {
+    s.processType = ' ';
+    m.inputName.assign(1, ' ');
+  }
+}
+
+bool writeMacroPauseAndLeave() {
+  const char entry[] = {static_cast<char>(macro::delay), static_cast<char>(macro::controlKey), '[',
+                        static_cast<char>(macro::comment), static_cast<char>(macro::comment)};
+  return writeLine(macroUnit().file, std::string_view(entry, sizeof entry));
+}
+
+bool writeMacroLine(const std::string& text) { return writeLine(macroUnit().file, text); }
+
+}  // namespace loopsim
