@@ -4,10 +4,10 @@
 
 #include "iokasse/box_driver.h"
 #include "iokasse/graph_screen.h"
+#include "iokasse/measuring_screens.h"
 #include "iokasse/oscilloscope.h"
 #include "iokasse/screen_page.h"
 #include "pc/keyboard.h"
-#include "pc/sound.h"
 
 namespace iokasse {
 namespace {
@@ -18,9 +18,6 @@ constexpr const char* menuLines[] = {
     "7 ......... Periodemåling   ", "S ......... Sinus           ", "E ......... Ekko            ",
     "G ......... Graf            ", "T ......... Temperatur-bar  ", "Q ......... QUIT            ",
 };
-
-// Keys of screens that are still to come: listed or not, they are refused for now.
-constexpr std::string_view comingKeys = "12346789SEGTFHIJLMNPRX";
 
 char upperCase(std::uint8_t key) {
   return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
@@ -48,7 +45,7 @@ void drawMenu() {
 
 void startScreen(char key) {
   if (key == '5') return runOscilloscope();
-  if (key != 0 && comingKeys.find(key) != std::string_view::npos) pc::bell();
+  runMeasuringScreen(key);
 }
 
 }  // namespace

@@ -34,12 +34,13 @@ std::uint16_t stepFor(const DdsChannel& c, int frequency) {
 
 // Returns the table value to send, or nothing while the channel is silent.
 std::optional<std::uint16_t> advanceChannel(DdsChannel& c) {
-  std::uint32_t phase = c.phase.load(std::memory_order_relaxed) + c.step.load(std::memory_order_relaxed);
+  // 16-bit sums, so that a step above 32767 goes backwards as a negative frequency does.
+  auto phase = static_cast<std::uint16_t>(c.phase.load(std::memory_order_relaxed) + c.step.load(std::memory_order_relaxed));
   if (phase >= c.length && c.mode.load(std::memory_order_relaxed) == DdsMode::OnePeriod) {
     c.mode.store(DdsMode::Silent, std::memory_order_relaxed);
   }
   phase %= c.length;
-  c.phase.store(static_cast<std::uint16_t>(phase), std::memory_order_relaxed);
+  c.phase.store(phase, std::memory_order_relaxed);
   if (c.mode.load(std::memory_order_relaxed) == DdsMode::Silent) return std::nullopt;
   return c.table[phase];
 }

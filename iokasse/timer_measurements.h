@@ -1,0 +1,23 @@
+#pragma once
+// Measurements with the box's timer chips against their 4 MHz clock. They run from the main loop
+// without the sampling interrupt; each wait on the box also ends when a key is waiting (the key is
+// left in the buffer), and the reading is then whatever the counters hold.
+#include <cstdint>
+
+namespace iokasse {
+
+// Pulses counted while a gate of gateMs milliseconds is open, in Hz. Sets the driver's overflow
+// flag when the counter ran close to its end.
+double measureFrequency(std::uint16_t gateMs);
+
+// Continuous pulse counting from now on; readCount gives the pulses since then and sets the
+// overflow flag when the counter has run out.
+void startCounting();
+double readCount();
+
+// Seconds from the first input event to the second, timed with a reference count of the clock.
+double measurePeriod(std::uint16_t reference);
+// Seconds of one input pulse, with the reference count 4 times the given value.
+double measurePhase(std::uint16_t reference);
+
+}  // namespace iokasse
