@@ -24,6 +24,7 @@ void InterruptController::stop() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
     requested_.notify_all();
+    handlerDone_.notify_all();
     if (!inHandler) handlerDone_.wait(lock, [this] { return !handlerRunning_; });
   }
   thread_.join();
@@ -115,6 +116,7 @@ void InterruptController::disable() {
   if (inHandler) return;
   std::unique_lock lock(mutex_);
   enabled_ = false;
+  disabledBy_ = std::this_thread::get_id();
   handlerDone_.wait(lock, [this] { return !handlerRunning_; });
 }
 
@@ -123,6 +125,7 @@ void InterruptController::enable() {
   std::lock_guard lock(mutex_);
   enabled_ = true;
   requested_.notify_one();
+  handlerDone_.notify_all();
 }
 
 bool InterruptController::deliverable() const {
@@ -168,9 +171,14 @@ void InterruptController::deliverHere() {
   if (inHandler) return;
   std::unique_lock lock(mutex_);
   for (;;) {
-    // A handler busy on another thread is waited for, so that a device that raises its next
-    // interrupt only after this returns never finds the previous one still waiting.
-    handlerDone_.wait(lock, [this] { return stopping_ || !handlerRunning_; });
+    // A handler busy on another thread, or a request held back while interrupts are disabled, is
+    // waited for, so that a device that raises its next interrupt only after this returns never
+    // finds the previous one still waiting.
+    // The thread that disabled them does not wait for itself.
+    handlerDone_.wait(lock, [this] {
+      bool heldBack = !enabled_ && nextRequest() >= 0 && disabledBy_ != std::this_thread::get_id();
+      return stopping_ || (!handlerRunning_ && !heldBack);
+    });
     if (!deliverable()) return;
     deliver(lock);
   }

@@ -53,7 +53,7 @@ class InterruptController {
 
   // For device threads, after raising a line outside the bus: runs what is due on this thread.
   // On return no handler runs anywhere and nothing deliverable waits, so a raised line has been
-  // served unless it is masked or interrupts are disabled.
+  // served unless it is masked; while interrupts are disabled it waits for them to come back.
   void deliverHere();
 
  private:
@@ -72,6 +72,7 @@ class InterruptController {
   std::array<std::uint8_t, 2> masks_{0xB8, 0x8F};  // as a BIOS leaves them: timer, keyboard, cascade on
   std::array<bool, 2> readsIsr_{false, false};
   bool enabled_ = true;
+  std::thread::id disabledBy_;
   bool handlerRunning_ = false;
   bool stopping_ = false;
   std::array<InterruptHandler, 256> vectors_{};
