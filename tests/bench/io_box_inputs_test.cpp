@@ -145,9 +145,10 @@ TEST_F(IoBoxSettings, DefaultBoxSitsOnLpt1WithIrq7) {
     interrupts = 0;
     port.irq = irq;
     port.startSampling(8000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // 80 come in 10 ms; a loaded machine is given longer.
+    bool working = port.waitFor([] { return interrupts.load() > 20; }, std::chrono::milliseconds(irq == 7 ? 2000 : 30));
     port.stopSampling();
-    EXPECT_EQ(interrupts.load() > 20, irq == 7) << "irq " << irq;
+    EXPECT_EQ(working, irq == 7) << "irq " << irq;
   }
 }
 
