@@ -349,7 +349,7 @@ void IoBox::writeBoxControl(std::uint8_t value) {
     case command::endPhase:
       m.activity = Activity::Ended;
       break;
-    default:
+    default:  // the programs write no other value; the box goes on as it was
       break;
   }
 }
