@@ -49,12 +49,12 @@ struct BackgroundTasks {
 
 using TaskStep = void (*)();
 struct TaskSteps {
-  TaskStep player = nullptr;
-  TaskStep recorder = nullptr;
-  TaskStep echoRecord = nullptr;
-  TaskStep echoPlay = nullptr;
-  TaskStep capture = nullptr;
-  TaskStep sweep = nullptr;
+  TaskStep player;
+  TaskStep recorder;
+  TaskStep echoRecord;
+  TaskStep echoPlay;
+  TaskStep capture;
+  TaskStep sweep;
 };
 
 struct BoxDriver {

@@ -4,6 +4,10 @@
 
 #include "iokasse/box_driver.h"
 #include "iokasse/capture.h"
+#include "iokasse/echo_line.h"
+#include "iokasse/file_player.h"
+#include "iokasse/file_recorder.h"
+#include "iokasse/sweep.h"
 #include "ports/interrupt_controller.h"
 
 namespace iokasse {
@@ -75,7 +79,7 @@ void stopSampling() {
 void runBackgroundTasks(const TaskSteps& steps) {
   const BackgroundTasks& t = boxDriver().tasks;
   auto run = [](bool on, TaskStep step) {
-    if (on && step) step();
+    if (on) step();
   };
   run(t.playerOn, steps.player);
   run(t.recorderOn, steps.recorder);
@@ -88,7 +92,7 @@ void runBackgroundTasks(const TaskSteps& steps) {
 void boxInterrupt() {
   // Lets the system timer and the keyboard in while the tasks run.
   ports::enableInterrupts();
-  runBackgroundTasks({.capture = captureStep});
+  runBackgroundTasks({playerStep, recorderStep, echoRecordStep, echoPlayStep, captureStep, sweepStep});
   ports::writePort(ports::pic::masterCommand, ports::pic::nonSpecificEoi);
 }
 

@@ -1,5 +1,6 @@
 #include "iokasse/startup.h"
 
+#include "bench/io_box_default.h"
 #include "iokasse/box_driver.h"
 #include "iokasse/graph_screen.h"
 #include "iokasse/screen_page.h"
@@ -42,6 +43,7 @@ void reportDetection() {
 }  // namespace
 
 void startUp(const std::vector<std::string>& arguments) {
+  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty()) pc::writeLn(problem);
   choosePort(arguments);
   // From here on every way out stops the box and gives its vector back.
   pc::atProgramExit(releaseBox);
