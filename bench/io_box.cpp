@@ -354,8 +354,11 @@ void IoBox::writeBoxControl(std::uint8_t value) {
   }
 }
 
+// Sampling starts on a whole second of the box's clock, so that every run samples a signal of a
+// whole number of hertz at the same phases and draws the same trace.
 void IoBox::startSampling() {
-  Ticks start = nowLocked();
+  Ticks second = static_cast<Ticks>(ticksPerSecond);
+  Ticks start = (nowLocked() + second - 1) / second * second;
   sampling_ = true;
   samplingStart_ = start;
   interruptTime_ = start;

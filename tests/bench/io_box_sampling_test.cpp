@@ -60,6 +60,7 @@ TEST_F(IoBoxSampling, InterruptsAt8000HzComeEvery125MicrosecondsOfVirtualTime) {
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 400u) << "interrupts keep up with real time";
   bench::Ticks first = record[0].time;
+  EXPECT_EQ(first % 4'000'000, 500) << "sampling starts on a whole second of the box's clock";
   int inTenMs = 0;
   for (std::size_t i = 0; i < record.size(); ++i) {
     ASSERT_EQ(record[i].time, first + static_cast<bench::Ticks>(i) * 500) << "interrupt " << i + 1;
