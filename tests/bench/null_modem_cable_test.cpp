@@ -187,7 +187,9 @@ void transmitRoutine() {
 
 TEST_F(NullModemCable, HoldingRegisterEmptiesWhileTheCharacterBeforeIsStillOnTheWire) {
   setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
-  setFormat(com1, 96, 0x06);
+  // 75 baud: 'b' stays on the wire for 133 ms, time enough for the handler on a busy machine.
+  constexpr std::uint16_t divisor75Baud = 1536;
+  setFormat(com1, divisor75Baud, 0x06);
   writePort(com1, 'a');
   writePort(com1, 'b');
   EXPECT_EQ(readPort(com1 + uartReg::lineStatus) & lsr::holdingEmpty, 0);
