@@ -108,6 +108,13 @@ snap menu
 type 5
 wait 700
 snap scope
+key PgDn
+key PgDn
+key PgDn
+key PgDn
+key PgDn
+wait 300
+snap held
 key Ins
 wait 300
 key Esc
@@ -131,11 +138,11 @@ TEST(IokasseRun, OscilloscopeShowsAndSavesATriggeredTraceOfTheBenchSignal) {
   ASSERT_EQ(trace.size(), 500u);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(trace[i].i, i);
   EXPECT_LE(distanceFromTheSignal(trace), 1);
-  EXPECT_GE(trace[0].y, 102) << "the trace starts where the signal falls below 2.048 V";
-  EXPECT_LE(trace[0].y, 106);
+  EXPECT_GE(trace[0].y, 100) << "the trace starts below the level it was triggered at, 2.048 V or less";
 
-  // Within one run of the sampling every trace has the same phase, so the saved one is the one shown.
-  pc::PngPicture scope = pc::readPng((run.dump() / "scope.png").string());
+  // Below 1.6 V the signal never triggers, so the trace on the screen stays the one saved.
+  EXPECT_TRUE(holds(run.text("held.txt"), " 4 <1.50\n")) << run.text("held.txt");
+  pc::PngPicture scope = pc::readPng((run.dump() / "held.png").string());
   const pc::Rgb red{0xAA, 0, 0};
   int off = 0;
   for (const TraceLine& t : trace)
