@@ -1,6 +1,8 @@
 // Finding the box: its 8255 on one of the four port addresses, and the interrupt line that its
 // sampling pulses reach.
 #include "iokasse/box_driver.h"
+#include "iokasse/file_player.h"
+#include "iokasse/file_recorder.h"
 #include "pc/clock.h"
 #include "pc/numtext.h"
 #include "ports/interrupt_controller.h"
@@ -82,6 +84,8 @@ bool initBox(int portNumber, int irq) {
   d.tasks.echoPlayOn = false;
   d.tasks.sweepOn = false;
   d.tasks.captureIdle = true;
+  playerTask().daSources = {noDaSource, noDaSource};
+  recorderTask().recorded = {};
   if (!detectPpi()) return false;
   if (testIrq()) takeVector(boxInterrupt);
   d.installed = true;

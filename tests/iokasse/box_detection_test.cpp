@@ -6,6 +6,8 @@
 
 #include "box_line_fake.h"
 #include "iokasse/box_driver.h"
+#include "iokasse/file_player.h"
+#include "iokasse/file_recorder.h"
 
 namespace iokasse {
 namespace {
@@ -95,9 +97,15 @@ TEST_F(Detection, InitBoxTakesTheVectorOnlyWhenTheInterruptWorks) {
   BoxWire wire;
   attachBox(1, wire);
   wire.queueByte(0x37);
+  boxDriver().tasks.sweepOn = true;
+  playerTask().daSources[1] = 3;
+  recorderTask().recorded[15] = true;
   EXPECT_TRUE(initBox(1, 7));
   EXPECT_EQ(ports::getInterruptVector(0x0F), nullptr);
   EXPECT_EQ(boxDriver().errors, boxError::irqNotFound);
+  EXPECT_FALSE(boxDriver().tasks.sweepOn.load()) << "every task off";
+  EXPECT_EQ(playerTask().daSources[1], noDaSource);
+  EXPECT_FALSE(recorderTask().recorded[15]);
 
   PulsingBox pulses(wire);
   wire.queueByte(0x37);
