@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -28,7 +29,7 @@ constexpr int retryIntervalMs = 1000;
 constexpr int writeTimeoutMs = 1000;
 // UART set-ups change the format in several register writes; a short pause lets them settle
 // into one set of commands when no character follows at once.
-constexpr int settleMs = 10;
+constexpr auto settleTime = std::chrono::milliseconds(10);
 
 const std::string unpluggedUntilBack = "the port reads as an unplugged cable until it is back";
 
@@ -151,6 +152,7 @@ class Rfc2217Line final : public SerialLine {
   void setFormat(const SerialFormat& format) override {
     std::lock_guard lock(mutex_);
     session_.wantFormat(format);
+    formatChangedAt_ = Clock::now();
     signal(kickFd_);
   }
 
@@ -229,11 +231,15 @@ class Rfc2217Line final : public SerialLine {
         return false;
       }
     }
-    std::lock_guard lock(mutex_);
-    plugged_ = true;
-    if (!session_.comPortTaken())
+    bool taken;
+    {
+      std::lock_guard lock(mutex_);
+      plugged_ = true;
+      taken = session_.comPortTaken();
+      flushLocked({});
+    }
+    if (!taken)
       notice_("the server does not take the COM port option; speed, format and modem lines stay as it sets them");
-    flushLocked({});
     return true;
   }
 
@@ -297,24 +303,25 @@ class Rfc2217Line final : public SerialLine {
   std::string serve() {
     std::string why;
     while (!stopping_) {
-      bool pending;
-      {
-        std::lock_guard lock(mutex_);
-        pending = session_.changesPending();
-      }
       pollfd fds[3] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {kickFd_, POLLIN, 0}};
-      int r = poll(fds, 3, pending ? settleMs : -1);
+      int r = poll(fds, 3, flushSettled());
       if (r < 0 && errno != EINTR) return errorText(errno);
       if (fds[2].revents) clear(kickFd_);
-      if (r == 0) {
-        std::lock_guard lock(mutex_);
-        flushLocked({});
-      }
-      if (!fds[0].revents) continue;
+      if (r <= 0 || !fds[0].revents) continue;
       if (!takeFromServer(why)) return why;
       notify_();
     }
     return why;
+  }
+
+  // Sends settings that have stood for the settle time; gives how long to wait for the rest (-1: none).
+  int flushSettled() {
+    std::lock_guard lock(mutex_);
+    if (!session_.changesPending()) return -1;
+    Clock::time_point due = formatChangedAt_ + settleTime;
+    if (Clock::now() < due) return std::max(msUntil(due), 1);
+    flushLocked({});
+    return -1;
   }
 
   NetworkAddress address_;
@@ -330,6 +337,7 @@ class Rfc2217Line final : public SerialLine {
   int fd_ = -1;  // changed only by the connecting thread, under mutex_
   bool plugged_ = false;
   Rfc2217Session session_;
+  Clock::time_point formatChangedAt_{};
   ModemInputs inputs_;
   ReceivedQueue queue_;
 };

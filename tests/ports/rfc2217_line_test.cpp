@@ -224,6 +224,19 @@ TEST(Rfc2217Line, CarriesTheUartsSettingsAndDataBothWays) {
   EXPECT_EQ(notices.count(), 0u);
 }
 
+TEST(Rfc2217Line, FormatAloneReachesTheServerOnceItHasSettled) {
+  FakeServer server;
+  Notices notices;
+  NetworkUart port(server.port(), notices);
+  ASSERT_TRUE(eventually([&] { return contains(server.received(), sub({11, 0xff, 0xff})); }));
+  server.forget();
+  port.setUp(0x06, 96);
+  ASSERT_TRUE(eventually([&] { return contains(server.received(), sub({4, 2})); }));
+  Bytes expected = sub({1, 0, 0, 0x04, 0xb0});
+  for (const Bytes& more : {sub({2, 7}), sub({4, 2})}) expected.insert(expected.end(), more.begin(), more.end());
+  EXPECT_EQ(server.received(), expected);
+}
+
 TEST(Rfc2217Line, ModemStateNotificationRaisesTheModemStatusInterrupt) {
   FakeServer server;
   Notices notices;
