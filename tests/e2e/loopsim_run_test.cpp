@@ -3,36 +3,11 @@
 
 #include <string>
 
+#include "tests/e2e/loopsim_run.h"
 #include "tests/e2e/picture_compare.h"
-#include "tests/e2e/program_run.h"
 
 namespace e2e {
 namespace {
-
-const std::filesystem::path expected = std::filesystem::path(LABKIT_E2E_DIR) / "expected" / "loopsim";
-
-struct LoopsimRun {
-  RunResult result;
-  std::filesystem::path dump;
-  std::string text(const std::string& name) const { return readFile(dump / name); }
-};
-
-LoopsimRun runLoopsim(const std::string& name, const std::string& script, const std::string& hooks = "",
-                      const std::string& graphics = "") {
-  std::filesystem::path dir = freshDir("loopsim-" + name);
-  writeFile(dir / "keys.txt", script);
-  RunRequest request;
-  request.program = LABKIT_LOOPSIM;
-  request.environment = {{"LABKIT_SCREEN", "headless"},
-                         {"LABKIT_KEYS", (dir / "keys.txt").string()},
-                         {"LABKIT_DUMP", (dir / "dump").string()},
-                         {"LABKIT_LOOPSIM_HOOKS", hooks},
-                         {"LABKIT_GRAPHICS", graphics}};
-  request.workDir = dir;
-  return {runProgram(request), dir / "dump"};
-}
-
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Dialog, first-order process, internal controller, defaults; Kp to 0.5 with five Ctrl-P drawn
 // over the first picture, a full redraw, help, legend, black and white, then Esc and Q.
