@@ -58,8 +58,8 @@ void openGraphScreen(int background) {
   g.maxX = toInt16(pc::getMaxX());
   g.maxY = toInt16(pc::getMaxY());
   g.centreX = toInt16(g.maxX / 2);
-  setTextSize(1);
   g.maxColour = pc::getMaxColor();
+  setTextSize(1);
   g.background = background;
   pc::setBkColor(background);
   g.scrollBuffer.pixels.reserve(static_cast<std::size_t>(g.maxX - scrollMargin) * (g.maxY - scrollMargin));
