@@ -114,6 +114,32 @@ TEST_F(Detection, InitBoxTakesTheVectorOnlyWhenTheInterruptWorks) {
   EXPECT_EQ(boxDriver().errors, 0);
 }
 
+// A box that sends a given number of pulses as soon as the port lets them through, each once the
+// one before has been counted, so that none merges with another at the controller.
+void sendPulsesOnceEnabled(BoxWire& wire, int pulses) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!(ports::readPort(0x37A) & 0x10) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  for (int i = 0; i < pulses; ++i) {
+    std::uint32_t before = boxDriver().interruptCount.load();
+    wire.ackEdge();
+    while (boxDriver().interruptCount.load() == before && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+  }
+}
+
+TEST_F(Detection, InterruptTestNeedsMoreThanTwentyInterruptsInItsTenMilliseconds) {
+  for (auto [pulses, working] : {std::pair{20, false}, std::pair{21, true}}) {
+    BoxWire wire;
+    attachBox(1, wire);
+    boxDriver().irq = 7;
+    std::thread box(sendPulsesOnceEnabled, std::ref(wire), pulses);
+    EXPECT_EQ(testIrq(), working) << pulses;
+    box.join();
+    EXPECT_EQ(boxDriver().interruptCount.load(), static_cast<std::uint32_t>(pulses));
+    EXPECT_EQ(boxDriver().errors, working ? 0 : boxError::irqNotFound);
+  }
+}
+
 TEST(BoxArguments, TwoNumbersInRangeChooseTheBoxAndOthersAreRefused) {
   const struct {
     std::vector<std::string> arguments;
