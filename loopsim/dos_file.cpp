@@ -76,6 +76,7 @@ std::optional<TextLine> readLine(TextFile& file, std::size_t maxLength) {
 
 bool writeText(TextFile& file, std::string_view text) {
   if (!file) return false;
+  if (text.empty()) return true;
   return std::fwrite(text.data(), 1, text.size(), file.handle.get()) == text.size();
 }
 

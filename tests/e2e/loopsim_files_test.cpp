@@ -114,6 +114,9 @@ TEST(LoopsimFiles, StartQuestionRefusesAMissingFileAndAnInputWhileRecording) {
 type missing.mac\r
 idle
 snap missing
+type \r.....\rno/such/folder.mac\r
+idle
+snap not-created
 type \r.....\rnew.mac\r
 idle
 type old.inp\r
@@ -123,8 +126,9 @@ type \rq\r
 )");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("missing.txt"), "Fejl i filnavn   - tast retur og prøv igen")) << run.text("missing.txt");
+  EXPECT_TRUE(holds(run.text("not-created.txt"), "Fejl i filnavn")) << run.text("not-created.txt");
   EXPECT_TRUE(holds(run.text("while-recording.txt"), "Macroinput kan ikke bruges mens der optages macro")) << run.text("while-recording.txt");
-  EXPECT_EQ(run.text("sound.log"), "bell\nbell\n");
+  EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\n");
   EXPECT_EQ(readFile(dir / "new.mac"), std::string("\x01\x02MACRO\x02\x01\r\n\x03\x03\x03\x03\r\n"));
 }
 

@@ -8,6 +8,7 @@
 #include "loopsim/macro.h"
 #include "loopsim/macro_keys.h"
 #include "loopsim/parameter_line.h"
+#include "loopsim/run_screen.h"
 #include "pc/clock.h"
 #include "pc/cp865.h"
 #include "tests/loopsim/file_fixture.h"
@@ -204,6 +205,15 @@ TEST_F(Macro, KeyWaitingFollowsTheMacroUntilItHandsOver) {
   EXPECT_EQ(readKey(), 'z');
   EXPECT_FALSE(keyWaiting());
   EXPECT_TRUE(macroUnit().playing);  // the file stays open for the next system
+}
+
+TEST_F(Macro, AutomaticShiftTakesTheNextMacroKeyAfterOneFrame) {
+  play("x");
+  auto s = std::make_unique<LoopSystem>();
+  s->processType = '0';
+  s->samples = 50;
+  EXPECT_EQ(shiftAutomatically(*s, initialSelection('0', 'I')), RunKey{'x'});
+  EXPECT_EQ(s->firstSample, 25);
 }
 
 TEST_F(Macro, DelayEntriesWaitTheirUnits) {
