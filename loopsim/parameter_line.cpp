@@ -98,6 +98,8 @@ std::string parameterLine(const LoopSystem& s) {
 
 bool parseParameterLine(const std::string& line, LoopSystem& s) {
   if (line.size() < 1 + typeCount || line[0] != '#') return false;
+  // The process type heads the names of the logs; a slash would put them in another folder.
+  if (line[1] == '/') return false;
   std::vector<std::string> numbers = words(line.substr(1 + typeCount));
   std::size_t next = 0;
   auto readReals = [&](std::span<Real> into) {

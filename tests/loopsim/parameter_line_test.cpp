@@ -127,6 +127,7 @@ TEST(ParameterLine, LinesThatAreNoSystemLeaveTheRecordAlone) {
       "#0I11   2 1 1 1 0 0 25  0.2 0 0 0 0 0 0 1 1 0",    // no sampling time
       "#0I11   2 1 1 1 -1 0 25  0.2 0 0 0 0 0 0 1 1 0",
       "#GI11   2 1 0 1 0.5 0 25  0.2 0 0 0 0 0 0 1 1 0",  // no rod
+      "#/I11" + numbers,                                  // a process type that names a folder
       "#0IDA" + numbers + "  8.0 -1.0",                    // converters cut short
       std::string("#0I11\x01\x02\xff\x00", 9) + numbers,
   };
@@ -144,7 +145,7 @@ class BatchFile : public InWorkDir {};
 
 TEST_F(BatchFile, SystemsOneAfterAnotherSkippingTheRest) {
   writeWholeFile("batch.inp", parameterHeaderLine() + "\r\n" + "#0I11" + numbers + "\r\n" + "# I11" + numbers + "\n" +
-                                  "#1I11   2 1 1 1 x\r\n" + std::string(5000, '7') + "\r\n" + "#1RDA" + numbers +
+                                  "#1I11   2 1 1 1 x\r\n" + "#3I11" + numbers + std::string(5000, ' ') + "\r\n" + "#1RDA" + numbers +
                                   "  8.0 -1.0 1.0 3.0 -4.0 4.0" + "\r\n" + "#2I11" + numbers);  // no line end at the end
   TextFile file = openForReading("batch.inp");
   auto s = std::make_unique<LoopSystem>();
