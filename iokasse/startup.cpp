@@ -43,7 +43,7 @@ void reportDetection() {
 }  // namespace
 
 void startUp(const std::vector<std::string>& arguments) {
-  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty()) pc::writeLn(problem);
+  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty()) pc::writeLn(pc::toCp865(problem));
   choosePort(arguments);
   // From here on every way out stops the box and gives its vector back.
   pc::atProgramExit(releaseBox);
