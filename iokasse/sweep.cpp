@@ -55,12 +55,13 @@ void redrawSweep(const TracePoint* points, std::uint16_t* shown, int start, int 
   pc::Point newPen{0, points[a].y};
   for (int j = 0; j < n; j += step, a = (a + step) % n) {
     pc::Point oldPoint{j, shown[j]};
+    // Read once: the task may change the point meanwhile, and what is remembered must be what was drawn.
     pc::Point newPoint{j, points[a].y};
     pc::setColor(eraseColour);
     pc::line(oldPen.x, oldPen.y, oldPoint.x, oldPoint.y);
     pc::setColor(drawColour);
     pc::line(newPen.x, newPen.y, newPoint.x, newPoint.y);
-    shown[j] = points[a].y;
+    shown[j] = static_cast<std::uint16_t>(newPoint.y);
     oldPen = oldPoint;
     newPen = newPoint;
   }
