@@ -43,6 +43,14 @@ void drawMenu() {
   }
 }
 
+// An extended key arrives as 0 and its scan code; it is taken whole and chooses nothing, so that
+// PgDn's scan code (81, "Q") does not end the program.
+char readWholeKey() {
+  char key = static_cast<char>(pc::readKey());
+  if (key == 0) pc::readKey();
+  return key;
+}
+
 void startScreen(char key) {
   if (key == '5') return runOscilloscope();
   runMeasuringScreen(key);
@@ -54,10 +62,10 @@ void runMenu() {
   char last = 0;
   do {
     drawMenu();
-    last = upperCase(pc::readKey());
+    last = upperCase(readWholeKey());
     startScreen(last);
     // A key that ended the screen counts as it is: Q ends the program, q does not.
-    if (pc::keyPressed()) last = static_cast<char>(pc::readKey());
+    if (pc::keyPressed()) last = readWholeKey();
   } while (last != 'Q');
 }
 

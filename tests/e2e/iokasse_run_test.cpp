@@ -184,8 +184,9 @@ TEST(IokasseRun, DetectionReportsWhatItDidNotFind) {
   EXPECT_TRUE(holds(deaf.text("report.txt"), "SPACE\nIRQ not found !\nGraphics error: ")) << deaf.text("report.txt");
 }
 
+// PgDn's scan code is 81, an upper-case "Q": taken whole, it must not end the program.
 TEST(IokasseRun, MenuShowsAMissingBoxAndRedrawsItselfForAKeyOutsideItsTable) {
-  IokasseRun run = runIokasse("menu-keys", "idle\ntype \\r\nidle\nsnap first\ntype z\nidle\nsnap menu\ntype q\nwait 50\n",
+  IokasseRun run = runIokasse("menu-keys", "idle\ntype \\r\nidle\nsnap first\ntype z\nidle\nkey PgDn\nidle\nsnap menu\ntype q\nwait 50\n",
                               {{"LABKIT_LPT1", "none"}});
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("menu.txt"), " 4 Iokasse not installed !\n")) << run.text("menu.txt");
