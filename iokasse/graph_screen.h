@@ -31,7 +31,7 @@ struct GraphScreen {
   int background = 0;
   int maxColour = 0;
   pc::Image scrollBuffer;
-  std::uint8_t key = 0;
+  std::uint8_t key = ' ';  // a blank until a screen keeps its last key here
   std::array<ScreenWindow, windowCount> windows{};
   int current = 0;
   std::int16_t width = 0, height = 0, halfWidth = 0, halfHeight = 0;
