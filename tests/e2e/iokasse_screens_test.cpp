@@ -181,7 +181,9 @@ wait 50
 TEST(IokasseScreens, DisplaysAndGraphsOfSteadyInputs) {
   ScreensRun run = runScreens("displays", displayKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
-  expectScreens(run, {"io-read", "io-write", "ad-displayer", "pt100", "temperature-16", "temperature-8"});
+  expectScreens(run, {"io-read", "ad-displayer", "pt100", "temperature-16", "temperature-8"});
+  // Which of the two patterns is up when the snap comes depends on the moment; both must have been.
+  expectSamePictureOutside(run.dump() / "io-write.png", expected / "io-write.png", {{0, 172, 639, 188}});
   EXPECT_TRUE(holds(run.text("io-read.txt"), " 1 0 0 0 0 0 0 1")) << "port C at 0x81";
   EXPECT_TRUE(holds(run.text("io-write.txt"), "0 1 0 1 0 1 0 1\n")) << "the first half second";
   EXPECT_TRUE(holds(run.text("io-write.txt"), "1 0 1 0 1 0 1 0\n")) << "the second";
@@ -225,7 +227,7 @@ snap phase
 type \e
 idle
 type M
-wait 1500
+wait 2200
 snap humidity
 type \e
 wait 1200

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,10 @@ namespace {
 
 // The values written to the box control byte: its latch (0xA0 with channel 0), AUTOFD, the value.
 std::vector<std::string> boxControlValues(const std::string& log) {
-  static const std::regex write("DA0 C01 C00 C02 D([0-9A-F]{2})");
+  const std::string write = "DA0 C01 C00 C02 D";
   std::vector<std::string> values;
-  for (std::sregex_iterator it(log.begin(), log.end(), write), end; it != end; ++it) values.push_back((*it)[1]);
+  for (std::size_t at = log.find(write); at != std::string::npos; at = log.find(write, at + 1))
+    values.push_back(log.substr(at + write.size(), 2));
   return values;
 }
 
