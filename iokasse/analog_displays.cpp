@@ -18,7 +18,6 @@ namespace iokasse {
 namespace {
 
 constexpr int barWindow = 1;
-constexpr int blue = 1;
 
 void drawPage(int titleY, std::string_view title) {
   clearScreen(pageColour);

@@ -9,8 +9,8 @@
 #include "iokasse/graph_screen.h"
 #include "iokasse/readout_text.h"
 #include "iokasse/screen_page.h"
-#include "iokasse/upper_key.h"
 #include "iokasse/sweep.h"
+#include "iokasse/upper_key.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 
@@ -76,7 +76,9 @@ std::uint16_t steppedRate(std::uint16_t rate, char key) {
 
 }  // namespace
 
-std::uint16_t programmableRate(std::int64_t rate) { return static_cast<std::uint16_t>(std::clamp<std::int64_t>(rate, lowestRate, 65535)); }
+std::uint16_t programmableRate(std::int64_t rate) {
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(rate, lowestRate, 65535));
+}
 
 void runFileRecorder() {
   clearScreen(pageColour);

@@ -35,7 +35,8 @@ std::uint16_t stepFor(const DdsChannel& c, int frequency) {
 // Returns the table value to send, or nothing while the channel is silent.
 std::optional<std::uint16_t> advanceChannel(DdsChannel& c) {
   // 16-bit sums, so that a step above 32767 goes backwards as a negative frequency does.
-  auto phase = static_cast<std::uint16_t>(c.phase.load(std::memory_order_relaxed) + c.step.load(std::memory_order_relaxed));
+  std::uint16_t step = c.step.load(std::memory_order_relaxed);
+  auto phase = static_cast<std::uint16_t>(c.phase.load(std::memory_order_relaxed) + step);
   if (phase >= c.length && c.mode.load(std::memory_order_relaxed) == DdsMode::OnePeriod) {
     c.mode.store(DdsMode::Silent, std::memory_order_relaxed);
   }

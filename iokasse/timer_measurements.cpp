@@ -108,12 +108,14 @@ double readCount() {
 }
 
 double measurePeriod(std::uint16_t reference) {
-  return measureInterval(reference, {phase::periodArm, phase::periodRunning, phase::periodArm, status::secondInput, false});
+  IntervalPhases period{phase::periodArm, phase::periodRunning, phase::periodArm, status::secondInput, false};
+  return measureInterval(reference, period);
 }
 
 double measurePhase(std::uint16_t reference) {
   auto fourTimes = static_cast<std::uint16_t>(4 * reference);
-  return measureInterval(fourTimes, {phase::phaseArm, phase::phaseRunning, phase::phaseEnd, status::firstInput, false});
+  IntervalPhases pulse{phase::phaseArm, phase::phaseRunning, phase::phaseEnd, status::firstInput, false};
+  return measureInterval(fourTimes, pulse);
 }
 
 }  // namespace iokasse

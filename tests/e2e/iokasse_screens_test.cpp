@@ -42,7 +42,8 @@ ScreensRun runScreens(const std::string& name, const std::string& script, const 
     bench = (run.dir / "bench.txt").string();
   }
   request.environment.push_back({"LABKIT_IOBOX", bench});
-  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"}) request.environment.push_back({port, ""});
+  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
+    request.environment.push_back({port, ""});
   request.workDir = run.dir;
   request.timeLimitMs = timeLimitMs;
   run.result = runProgram(request);
@@ -291,7 +292,8 @@ TEST(IokasseScreens, GeneratorEchoAndTestDriveTheConverters) {
   }
   EXPECT_EQ(repeats, static_cast<int>(generator0.size()) - 100);
   EXPECT_NE(generator0[0].value, generator0[50].value);
-  for (std::size_t i = 0; i + 10 < generator1.size(); ++i) EXPECT_EQ(generator1[i].value, generator1[i + 10].value) << i;
+  for (std::size_t i = 0; i + 10 < generator1.size(); ++i)
+    EXPECT_EQ(generator1[i].value, generator1[i + 10].value) << i;
 
   // After the echo, whose ring starts out empty, only TEST's square wave is left on DA0.
   std::vector<DaSample> da0 = ofConverter(record, 0);
