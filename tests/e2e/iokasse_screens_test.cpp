@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,24 @@ TEST(IokasseScreens, AnalogTestOfConvertersLoopedBack) {
   expectScreens(run, {"analog-test"});
 }
 
+// The default bench's channel 0: 1.6 to 3.6 V, a sine of 100 Hz from time 0, in ticks of 4 MHz.
+std::uint8_t upperBitsOfTheBenchSine(std::int64_t tick) {
+  double cycles = tick * 100 / 4'000'000.0;
+  double volts = 1.6 + 2.0 * (1 + std::sin(2 * std::numbers::pi * (cycles - std::floor(cycles)))) / 2;
+  return static_cast<std::uint8_t>(std::lround(volts * 1000) >> 4);
+}
+
+// One period of samples taken every 200 ticks (20 000 a second) is the bench sine's, for some
+// moment in its period at which the sampling started.
+bool isOnePeriodOfTheBenchSine(const std::vector<std::uint8_t>& bytes) {
+  for (std::int64_t start = 0; start < 40000; ++start) {
+    int i = 0;
+    while (i < 200 && bytes[i] == upperBitsOfTheBenchSine(start + 200 * i)) ++i;
+    if (i == 200) return true;
+  }
+  return false;
+}
+
 constexpr const char* recordAndPlayKeys = R"(idle
 type 1
 idle
@@ -366,7 +385,8 @@ TEST(IokasseScreens, RecordingOfTheBenchSignalPlaysBackSampleForSampleOnDa0) {
     if (i + 200 < bytes.size()) offPeriod += bytes[i] != bytes[i + 200];
   }
   EXPECT_EQ(outside, 0);
-  EXPECT_EQ(offPeriod, 0);
+  EXPECT_EQ(offPeriod, 0) << "one sample every interrupt, none lost or doubled";
+  EXPECT_TRUE(isOnePeriodOfTheBenchSine(bytes)) << "each sample the upper 8 bits of the reading";
 
   std::vector<DaSample> record = readDaRecord(run.daRecord());
   ASSERT_EQ(record.size(), bytes.size()) << "one DA0 write a sample, and nothing after the last";
