@@ -95,31 +95,42 @@ TEST(PinwiseLink, ReceiverGetsTheSendersBytesInOrder) {
   for (std::size_t i = 0; i < fromZero.size(); ++i) EXPECT_EQ(fromZero[i], static_cast<int>(i)) << screen;
 }
 
-TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
-  std::filesystem::path dir = freshDir("comwave_nibbles");
-  std::string cable = cableName("wave");
-  auto receiver = start(LABKIT_PINWISE, dir / "receiver", cable, "keys",
-                        "type r\ntype 1\nsnap ready\nwait 3000\nsnap received\n");
-  ASSERT_TRUE(waitForFile(dir / "receiver" / "out" / "ready.txt"));
-  // COM1, nibble mode, the shortest interval; comwave's own list is the reference.
-  auto wave = start(LABKIT_COMWAVE, dir / "comwave", cable, "keys", "type 1\ntype 8\nwait 300\ntype 1\nwait 2500\n");
-  wave.get();
-  receiver.get();
-
-  std::vector<int> bytes = receivedBytes(readFile(dir / "receiver" / "out" / "received.txt"));
-  ASSERT_GE(bytes.size(), 10u);
-  // Each sample is sent again after every pause, so the receiver lists runs of one value; the runs
-  // must follow the wave's samples one after another.
+// Distinct values in the order received: each sample comes again after every pause.
+std::vector<int> runsOf(const std::vector<int>& bytes) {
   std::vector<int> runs;
   for (int b : bytes)
     if (runs.empty() || runs.back() != b) runs.push_back(b);
+  return runs;
+}
+
+TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
+  std::filesystem::path dir = freshDir("comwave_nibbles");
+  std::string cable = cableName("wave");
+  // The receiver's screen holds only the last few samples, so it is snapped again and again.
+  constexpr int snaps = 8;
+  std::string receiverKeys = "type r\ntype 1\nsnap ready\nwait 1000\n";
+  for (int i = 0; i < snaps; ++i) receiverKeys += "wait 250\nsnap received" + std::to_string(i) + "\n";
+  auto receiver = start(LABKIT_PINWISE, dir / "receiver", cable, "keys", receiverKeys);
+  ASSERT_TRUE(waitForFile(dir / "receiver" / "out" / "ready.txt"));
+  // COM1, nibble mode, then the shortest interval: each sample is sent eleven times.
+  auto wave = start(LABKIT_COMWAVE, dir / "comwave", cable, "keys", "type 1\ntype 8\nwait 300\ntype 1\nwait 3500\n");
+  wave.get();
+  receiver.get();
+
   std::vector<int> samples;
   porttools::Wave w;
-  for (int i = 0; i < 400; ++i) samples.push_back(porttools::nextSample(w).byte);
-  runs.erase(runs.begin());  // the first run may be a sample caught in the middle of level mode
-  ASSERT_GE(runs.size(), 2u);
-  auto at = std::search(samples.begin(), samples.end(), runs.begin(), runs.end());
-  EXPECT_NE(at, samples.end()) << readFile(dir / "receiver" / "out" / "received.txt");
+  for (int i = 0; i < 1000; ++i) samples.push_back(porttools::nextSample(w).byte);
+  // Level mode has ended long before the first snap: every run on a screen is a sample, and the
+  // runs on one screen are samples that follow one another.
+  int changesSeen = 0;
+  for (int i = 0; i < snaps; ++i) {
+    std::string screen = readFile(dir / "receiver" / "out" / ("received" + std::to_string(i) + ".txt"));
+    std::vector<int> runs = runsOf(receivedBytes(screen));
+    ASSERT_FALSE(runs.empty()) << screen;
+    EXPECT_NE(std::search(samples.begin(), samples.end(), runs.begin(), runs.end()), samples.end()) << screen;
+    changesSeen += static_cast<int>(runs.size()) - 1;
+  }
+  EXPECT_GE(changesSeen, snaps / 2) << "the receiver must see the wave move on";
 }
 
 TEST(Comwave, FirstSampleLine) {
