@@ -19,7 +19,7 @@ void noteText(VideoAdapter& v, int x, int y, int colour, std::uint8_t ch) {
       return;
     }
   }
-  v.drawnTexts.push_back({x, y, colour, std::string(1, static_cast<char>(ch))});
+  noteDrawnText(v, {x, y, colour, std::string(1, static_cast<char>(ch))});
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "pc/video.h"
 
+#include <iterator>
+#include <set>
+#include <utility>
+
 namespace pc {
 
 VideoAdapter& video() {
@@ -54,6 +58,28 @@ void setVideoMode(VideoMode mode) {
   v.cgaPalette = 0;
   v.drawnTexts.clear();
   ++v.changes;
+}
+
+namespace {
+
+// The newest text at each spot, in the order they were drawn.
+void forgetCoveredTexts(std::vector<DrawnText>& texts) {
+  std::set<std::pair<int, int>> spots;
+  std::vector<DrawnText> kept;
+  for (auto t = texts.rbegin(); t != texts.rend(); ++t)
+    if (spots.insert({t->x, t->y}).second) kept.push_back(std::move(*t));
+  texts.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+}
+
+}  // namespace
+
+void noteDrawnText(VideoAdapter& v, DrawnText text) {
+  if (v.drawnTexts.size() >= drawnTextsKept) {
+    forgetCoveredTexts(v.drawnTexts);
+    if (v.drawnTexts.size() > drawnTextsKept / 2)
+      v.drawnTexts.erase(v.drawnTexts.begin(), v.drawnTexts.end() - drawnTextsKept / 2);
+  }
+  v.drawnTexts.push_back(std::move(text));
 }
 
 Rgb standardColour(int index) {

@@ -2,6 +2,7 @@
 // The video adapter: the one screen memory that every program writes into.
 // Presenters (terminal, window, headless) only read it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ int modeHeight(VideoMode mode);
 int graphicsCellHeight(VideoMode mode);
 int graphicsTextColumns(VideoMode mode);
 int graphicsTextRows(VideoMode mode);
+
+// Keeps a text drawn on a graphics screen. Screens that count or tick write over the same spot all the
+// time, so when drawnTextsKept are kept, the texts that a later one at the same spot has covered are
+// forgotten (and, failing that, the older half): a screen that is never cleared does not fill the
+// memory, and its labels stay.
+void noteDrawnText(VideoAdapter& v, DrawnText text);
+constexpr std::size_t drawnTextsKept = 4096;
 
 Rgb standardColour(int index);  // the 16 PC colours
 // The colour that a pixel index shows in the current mode (the four-colour mode maps through its palette).

@@ -95,5 +95,21 @@ TEST_F(TextTest, DrawnTextsKeepScreenPositionColourAndBytes) {
   EXPECT_LE(extentOf(4).right, 150);
 }
 
+TEST_F(TextTest, TextsWrittenOverAndOverKeepTheirNumberBoundedAndTheLabels) {
+  outTextXY(0, 0, "Counter");
+  for (int count = 0; count < 10000; ++count) {
+    outTextXY(10, 20, "\xDB\xDB\xDB\xDB");
+    outTextXY(10, 20, std::to_string(count));
+  }
+  ASSERT_LE(video().drawnTexts.size(), drawnTextsKept);
+  EXPECT_EQ(video().drawnTexts.front().text, "Counter");
+  EXPECT_EQ(video().drawnTexts.back().text, "9999");
+
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 80; ++x) outTextXY(x * 8, y, "x");
+  EXPECT_LE(video().drawnTexts.size(), drawnTextsKept);
+  EXPECT_EQ(video().drawnTexts.back().y, 349) << "the newest are kept";
+}
+
 }  // namespace
 }  // namespace pc
