@@ -16,6 +16,9 @@ constexpr std::uint8_t ppiProbe = 0x37;
 constexpr std::uint16_t testRate = 8000;
 constexpr int testMs = 10;
 constexpr std::uint32_t workingCount = 20;  // 80 are expected in the test time
+// A busy host may run the box's first interrupts late; a line that works gets this long to show it.
+constexpr int lateInterruptsMs = 200;
+constexpr int lateInterruptsStepMs = 5;
 
 void countInterrupt() {
   boxDriver().interruptCount.fetch_add(1);
@@ -55,6 +58,9 @@ bool testIrq() {
   takeVector(countInterrupt);
   startSampling(testRate);
   pc::delay(testMs);
+  for (int waited = 0; d.interruptCount.load() <= workingCount && waited < lateInterruptsMs;
+       waited += lateInterruptsStepMs)
+    pc::delay(lateInterruptsStepMs);
   bool working = d.interruptCount.load() > workingCount;
   if (!working) d.errors |= boxError::irqNotFound;
   stopSampling();
