@@ -61,18 +61,25 @@ IntroRun runIntro(const std::string& name, const IntroSetup& setup) {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The script's clock starts at the first pause: the moving name's first step. The logo's last
-// frame stands from 2167 to 2277 ms, and the scroll's first screen from 2277 to 2387 ms.
+// frame stands from 2167 to 2277 ms, and the scroll's first screen from 2277 to 2387 ms, when
+// drawing takes no time; a slow build on a busy machine comes later. The program looks at the
+// keyboard at every pause, so snaps taken every few milliseconds from before the logo's last frame
+// catch each frame that stands for a pause, over nearly two seconds.
+constexpr int framesWatched = 60;
+
 TEST(Dmmintro, ShowsEachPhaseAndTheClosingScreen) {
-  IntroRun run = runIntro("phases", {.script = "snap moving-name\n"
-                                               "wait 2160\n"
-                                               "snap logo\n"
-                                               "wait 165\n"
-                                               "snap scroll\n"
-                                               "type x\n",
-                                     .busyUnit = quickUnit});
+  std::string script = "snap moving-name\nwait 1800\n";
+  for (int i = 0; i < framesWatched; ++i) script += "wait 30\nsnap frame" + std::to_string(i) + "\n";
+  IntroRun run = runIntro("phases", {.script = script + "type x\n", .busyUnit = quickUnit});
   EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
-  for (const char* name : {"moving-name", "logo", "scroll"})
-    expectSamePicture(run.dump() / (std::string(name) + ".png"), expected / (std::string(name) + ".png"));
+  expectSamePicture(run.dump() / "moving-name.png", expected / "moving-name.png");
+  auto shown = [&](const char* wanted) {
+    for (int i = 0; i < framesWatched; ++i)
+      if (samePicture(run.dump() / ("frame" + std::to_string(i) + ".png"), expected / wanted)) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("logo.png")) << "the logo's last frame";
+  EXPECT_TRUE(shown("scroll.png")) << "the scroll's first screen";
   expectSamePicture(run.dump() / "final.png", expected / "closing-file-not-found.png");
   EXPECT_EQ(run.result.errorOutput, "File not found\n");
 }

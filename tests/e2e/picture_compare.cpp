@@ -20,4 +20,10 @@ void expectSamePicture(const std::filesystem::path& actual, const std::filesyste
   EXPECT_EQ(differing, 0);
 }
 
+bool samePicture(const std::filesystem::path& actual, const std::filesystem::path& wanted) {
+  pc::PngPicture a = pc::readPng(actual.string());
+  pc::PngPicture b = pc::readPng(wanted.string());
+  return a.error.empty() && b.error.empty() && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
 }  // namespace e2e

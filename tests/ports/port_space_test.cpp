@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "fake_lines.h"
@@ -173,12 +175,15 @@ TEST_F(PortSpaceFixture, MessageWaitsForTheEndWhileAPresenterHoldsTheScreen) {
 }
 
 TEST_F(PortSpaceFixture, FileThatIsNoSerialPortIsReportedAsSuch) {
-  std::string path = ::testing::TempDir() + "not-a-tty";
-  fclose(fopen(path.c_str(), "w"));
+  std::string path = ::testing::TempDir() + "not-a-tty-" + std::to_string(getpid());
+  FILE* file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr) << path;
+  fclose(file);
   setenv("LABKIT_COM2", path.c_str(), 1);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(biosComBase(2), 0);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(path + " is not a serial port"), std::string::npos);
+  std::remove(path.c_str());
 }
 
 }  // namespace
