@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct SourceCase {
   std::function<std::function<Real()>()> make;
   std::vector<Real> expected;
 };
+
+// Test names carry the case's name; gtest would otherwise print the record's bytes.
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 template <typename Source, typename... Args>
 std::function<std::function<Real()>()> sourceOf(Args... constants) {

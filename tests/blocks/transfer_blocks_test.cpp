@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct SequenceCase {
   std::vector<Real> inputs;
   std::vector<Real> expected;
 };
+
+// Test names carry the case's name; gtest would otherwise print the record's bytes.
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 template <typename Block, typename... Args>
 std::function<Stepper()> blockOf(Args... constants) {
