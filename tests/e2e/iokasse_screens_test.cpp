@@ -393,7 +393,12 @@ TEST(IokasseScreens, RecordingOfTheBenchSignalPlaysBackSampleForSampleOnDa0) {
   int wrong = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) wrong += record[i].converter != 0 || record[i].value != bytes[i] << 4;
   EXPECT_EQ(wrong, 0);
-  EXPECT_NEAR(record.back().time - record.front().time, (bytes.size() - 1) / 20000.0, 1e-6);
+  // One write an interrupt. The recorder's last interrupt may have come in between the mask and the
+  // port's enable being cleared, as on the PC; the controller then holds it and delivers it at the
+  // player's start, so the first sample may go out in the first interrupt's tick too.
+  ASSERT_GE(record.size(), 2u);
+  EXPECT_LE(record[1].time - record[0].time, 1 / 20000.0 + 1e-6);
+  EXPECT_NEAR(record.back().time - record[1].time, (bytes.size() - 2) / 20000.0, 1e-6);
   expectSamePicture(run.dump() / "menu.png", expected / "menu.png");
 }
 
