@@ -8,7 +8,7 @@
 #include "blocks/integrators.h"
 #include "blocks/lag.h"
 #include "blocks/log_element.h"
+#include "blocks/mixed_integral_process.h"
 #include "blocks/motor.h"
 #include "blocks/real.h"
 #include "blocks/sources.h"
-#include "blocks/special_integral.h"

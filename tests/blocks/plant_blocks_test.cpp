@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "blocks/curtain_rod_ball.h"
+#include "blocks/mixed_integral_process.h"
 #include "blocks/motor.h"
-#include "blocks/special_integral.h"
 
 namespace blocks {
 namespace {

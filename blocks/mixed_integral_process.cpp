@@ -1,4 +1,4 @@
-#include "blocks/special_integral.h"
+#include "blocks/mixed_integral_process.h"
 
 namespace blocks {
 
