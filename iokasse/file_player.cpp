@@ -1,29 +1,17 @@
 #include "iokasse/file_player.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
 #include "iokasse/box_driver.h"
+#include "pc/dos_files.h"
 
 namespace iokasse {
 namespace {
 
-std::string lowerCase(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // DOS names are case-blind: a recording made as REC.DAT plays as rec.dat.
 std::FILE* openRecording(const std::string& name) {
-  if (std::FILE* file = std::fopen(name.c_str(), "rb")) return file;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    if (lowerCase(entry.path().filename().string()) != lowerCase(name)) continue;
-    if (std::FILE* file = std::fopen(entry.path().c_str(), "rb")) return file;
-  }
-  return nullptr;
+  pc::FileLookup found = pc::findDosFile(name);
+  return found.result == pc::LookupResult::Found ? std::fopen(found.path.c_str(), "rb") : nullptr;
 }
 
 void closePlayback(PlayerTask& p) {

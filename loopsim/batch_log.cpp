@@ -27,7 +27,7 @@ void saveInMacro(const LoopSystem& s) {
 
 // The new file with its header line, or the line appended to the one there.
 bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
-  FileLookup found = findFile(name);
+  FileLookup found = pc::findDosFile(name);
   if (found.result == LookupResult::Failed) return false;
   TextFile file;
   bool ok = true;

@@ -8,18 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "pc/dos_files.h"
+
 namespace loopsim {
 
-enum class LookupResult { Found, NotFound, Failed };
-
-struct FileLookup {
-  LookupResult result = LookupResult::NotFound;
-  std::string path;  // the name as it is in the directory, when found
-};
-
-// Looks name up in its directory: the name as written first, else the same name in other case.
-// Failed when the directory cannot be searched.
-FileLookup findFile(const std::string& name);
+using pc::FileLookup;
+using pc::LookupResult;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

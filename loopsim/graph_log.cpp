@@ -64,7 +64,7 @@ void writeGraphLog(LoopSystem& s) {
   std::string base = std::string(1, s.processType) + "Log";
   bool namesLeft = true;
   std::optional<std::string> name = freeLogName(base, [&](const std::string& candidate) {
-    LookupResult result = findFile(candidate).result;
+    LookupResult result = pc::findDosFile(candidate).result;
     namesLeft = result != LookupResult::Failed;
     return result;
   });

@@ -146,7 +146,7 @@ StartAnswer askInput() {
       if (!recording) return StartAnswer::Stop;
       if (!recording->empty() && !startRecording(*recording)) refuseName(badName);
     } else {
-      FileLookup found = findFile(name);
+      FileLookup found = pc::findDosFile(name);
       if (found.result == LookupResult::Found && openInput(found.path)) return StartAnswer::Input;
       refuseName(badName);
     }
