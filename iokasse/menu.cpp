@@ -7,6 +7,7 @@
 #include "iokasse/measuring_screens.h"
 #include "iokasse/oscilloscope.h"
 #include "iokasse/screen_page.h"
+#include "iokasse/upper_key.h"
 #include "pc/keyboard.h"
 
 namespace iokasse {
@@ -18,10 +19,6 @@ constexpr const char* menuLines[] = {
     "7 ......... Periodemåling   ", "S ......... Sinus           ", "E ......... Ekko            ",
     "G ......... Graf            ", "T ......... Temperatur-bar  ", "Q ......... QUIT            ",
 };
-
-char upperCase(std::uint8_t key) {
-  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
-}
 
 std::string boxLine() {
   const BoxDriver& d = boxDriver();
@@ -62,7 +59,7 @@ void runMenu() {
   char last = 0;
   do {
     drawMenu();
-    last = upperCase(readWholeKey());
+    last = upperKey(static_cast<std::uint8_t>(readWholeKey()));
     startScreen(last);
     // A key that ended the screen counts as it is: Q ends the program, q does not.
     if (pc::keyPressed()) last = readWholeKey();
