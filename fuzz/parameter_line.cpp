@@ -1,0 +1,18 @@
+// A batch file: every line goes through the system-line reader.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "loopsim/dos_file.h"
+#include "loopsim/parameter_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<char> text(data, data + size);
+  if (text.empty()) return 0;
+  loopsim::TextFile file{std::unique_ptr<std::FILE, loopsim::FileCloser>(fmemopen(text.data(), text.size(), "rb"))};
+  loopsim::LoopSystem system;
+  while (loopsim::readParameterLine(file, system)) {
+  }
+  return 0;
+}
