@@ -1,6 +1,7 @@
 #include "iokasse/file_recorder.h"
 
 #include "iokasse/box_driver.h"
+#include "pc/dos_files.h"
 
 namespace iokasse {
 namespace {
@@ -32,7 +33,7 @@ bool startRecorder(const std::string& name, int lastChannel, int resolution) {
   BackgroundTasks& tasks = boxDriver().tasks;
   RecorderTask& r = recorderTask();
   if (tasks.recorderOn || r.file) return false;
-  r.file = std::fopen(name.c_str(), "wb");
+  r.file = std::fopen(pc::hostFileName(name).c_str(), "wb");
   if (!r.file) return false;
   // Unbuffered, so that a block the system took is on disk even if a later one fails.
   std::setvbuf(r.file, nullptr, _IONBF, 0);

@@ -8,7 +8,7 @@ TextFile opened(const std::string& path, const char* mode) { return TextFile{std
 }  // namespace
 
 TextFile openForReading(const std::string& path) { return opened(path, "rb"); }
-TextFile createFile(const std::string& path) { return opened(path, "wb"); }
+TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), "wb"); }
 TextFile openForAppending(const std::string& path) { return opened(path, "ab"); }
 
 bool closeFile(TextFile& file) {

@@ -26,7 +26,8 @@ struct TextFile {
 };
 
 TextFile openForReading(const std::string& path);
-TextFile createFile(const std::string& path);
+// A new file under the program's own (code page 865) name.
+TextFile createFile(const std::string& name);
 TextFile openForAppending(const std::string& path);
 // False when what was written could not all be stored.
 bool closeFile(TextFile& file);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc/dos_files.h"
+
 namespace meter {
 namespace {
 
@@ -13,7 +15,7 @@ std::string errorText(const std::string& what) { return what + ": " + std::strer
 FileError createRecordFile(RecordFile& file, const std::string& name) {
   closeRecordFile(file);
   errno = 0;
-  file.handle = std::fopen(name.c_str(), "wb");
+  file.handle = std::fopen(pc::hostFileName(name).c_str(), "wb");
   if (!file.handle) return errorText(name);
   return std::nullopt;
 }

@@ -77,11 +77,14 @@ TEST(LoopsimFiles, MacroRecordedAndPlayedBackReachesTheSameScreen) {
   EXPECT_EQ(playback.text("final.txt"), readFile(expected / "closing.txt"));
 }
 
+// A system, then a pause.
+const std::string pauseMacro = std::string("\x01\x02MACRO\x02\x01\r\n") + "w\x16\x18[\x1f\x1f\r\n" +
+                               "#1I11  1 1 1 1 1 0 10 0.5 0 0 0 0 0 0 1 1 0\r\n" + "\x16" + "x";
+
 // The class sees each system until a key; Ctrl-C at the pause ends the program in order.
 TEST(LoopsimFiles, CtrlCAtAMacroPauseEndsTheProgram) {
   std::filesystem::path dir = freshDir("loopsim-macro-pause");
-  writeFile(dir / "pause.mac", std::string("\x01\x02MACRO\x02\x01\r\n") + "w\x16\x18[\x1f\x1f\r\n" +
-                                   "#1I11  1 1 1 1 1 0 10 0.5 0 0 0 0 0 0 1 1 0\r\n" + "\x16" + "x");
+  writeFile(dir / "pause.mac", pauseMacro);
   LoopsimRun run = runLoopsimIn(dir, "run", "idle\ntype pause.mac\\r\nidle\nsnap paused\nkey Ctrl-C\nwait 500\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("paused.txt"), "PAUSE")) << run.text("paused.txt");
@@ -130,6 +133,20 @@ type \rq\r
   EXPECT_TRUE(holds(run.text("while-recording.txt"), "Macroinput kan ikke bruges mens der optages macro")) << run.text("while-recording.txt");
   EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\n");
   EXPECT_EQ(readFile(dir / "new.mac"), std::string("\x01\x02MACRO\x02\x01\r\n\x03\x03\x03\x03\r\n"));
+}
+
+// Danish letters typed in a file name stand in UTF-8 on the disk, and a macro named in UTF-8
+// outside the kit plays back.
+TEST(LoopsimFiles, DanishFileNamesStandInUtf8) {
+  std::filesystem::path dir = freshDir("loopsim-names");
+  writeFile(dir / "Lærer.mac", pauseMacro);
+  LoopsimRun recording = runLoopsimIn(dir, "record", "idle\ntype .....\\rMåling.mac\\r\nidle\ntype \\rq\\r\n");
+  ASSERT_EQ(recording.result.exitCode, 0) << recording.result.errorOutput;
+  EXPECT_EQ(readFile(dir / "Måling.mac"), std::string("\x01\x02MACRO\x02\x01\r\n\x03\x03\x03\x03\r\n"));
+
+  LoopsimRun playback = runLoopsimIn(dir, "play", "idle\ntype Lærer.mac\\r\nidle\nsnap paused\nkey Ctrl-C\nwait 500\n");
+  ASSERT_EQ(playback.result.exitCode, 0) << playback.result.errorOutput;
+  EXPECT_TRUE(holds(playback.text("paused.txt"), "1. ordens integral proces")) << playback.text("paused.txt");
 }
 
 }  // namespace

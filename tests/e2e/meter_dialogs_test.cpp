@@ -62,5 +62,13 @@ TEST(DmmbarDialogs, SettingsReachTheirFields) {
   EXPECT_EQ(readFile(dir / "dump" / "sound.log"), "beep 800 250\nbeep 800 250\n") << "function x and interval -5";
 }
 
+TEST(DmmbarDialogs, RecordFileWithDanishLettersStandsInUtf8) {
+  fs::path dir = freshDir("dmmbar-names");
+  RunResult run = runProgram(meterRequest(LABKIT_DMMBAR, dir, "idle\ntype x\nidle\ntype L1\ntype målæøå.prn\\r\ntype 1\nidle\ntype Q\n", "none"));
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  EXPECT_TRUE(fs::exists(dir / "målæøå.prn"));
+  EXPECT_FALSE(fs::exists(dir / "m\x86l\x91\x9b\x86.prn"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -32,5 +32,29 @@ TEST(DosFiles, NamesMatchInAnyCaseTheWrittenNameFirst) {
   std::filesystem::remove_all(dir);
 }
 
+// Names typed in the program are code page 865; on the disk they stand in UTF-8, or in the raw code
+// page bytes where an earlier version wrote them.
+TEST(DosFiles, DanishNamesStandInUtf8AndRawNamesAreStillFound) {
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("dos-names-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  const std::string typed = "m\x86l\x91\x9b.prn";  // "målæø.prn" as the keyboard gives it
+  EXPECT_EQ(hostFileName(folder + typed), folder + "målæø.prn");
+
+  for (const char* name : {"Lærer.mac", "old\x86.mac", "both\x86.mac", "bothå.mac"}) std::ofstream(dir / name) << name;
+  struct Case {
+    std::string asked;
+    const char* found;
+  };
+  for (const Case& c : {Case{"L\x91rer.mac", "Lærer.mac"}, Case{"L\x91RER.MAC", "Lærer.mac"},
+                        Case{"old\x86.mac", "old\x86.mac"}, Case{"OLD\x86.MAC", "old\x86.mac"},
+                        Case{"both\x86.mac", "bothå.mac"}, Case{"Lærer.mac", "Lærer.mac"}}) {
+    FileLookup lookup = findDosFile(folder + c.asked);
+    EXPECT_EQ(lookup.result, LookupResult::Found) << c.found;
+    EXPECT_EQ(lookup.path, folder + c.found) << c.found;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pc
