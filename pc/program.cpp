@@ -64,17 +64,11 @@ void closePresenter() {
   s.presenter.reset();
 }
 
-bool hasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display && *display) || (wayland && *wayland);
-}
-
 std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
   std::string choice;
   if (const char* env = std::getenv("LABKIT_SCREEN")) choice = env;
   std::string whyNot;
-  if (choice.empty()) choice = (kind == ScreenKind::Graphics && hasDisplay()) ? "window" : "terminal";
+  if (choice.empty()) choice = kind == ScreenKind::Graphics ? "window" : "terminal";
   std::unique_ptr<Presenter> p;
   if (choice == "headless") {
     p = makeHeadlessPresenter(whyNot);

@@ -4,6 +4,8 @@
 // as 255, are typed as on the PC: Alt held with the code's digits on the keypad. Closing the window
 // ends the program through its cleanups.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,16 +54,46 @@ std::optional<std::string> freeScreenName() {
 // Window size for a picture: the small four-colour screen is shown twice as large.
 int startScale(int width) { return width <= 320 ? 2 : 1; }
 
+// The sound system's libraries write their own complaints to standard error when there is no sound
+// card; while they start, those go nowhere, and the program says what happened in one line.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDERR_FILENO);
+      ::close(null);
+    }
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Sound is a nicety: without an audio device the window still works, silently.
 SDL_AudioDeviceID openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = sampleRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = 1024;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (device) SDL_PauseAudioDevice(device, 0);
+  SDL_AudioDeviceID device = 0;
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  }
+  if (!device) {
+    std::fprintf(stderr, "No sound: %s; the program's tones are not heard.\n", SDL_GetError());
+    return 0;
+  }
+  SDL_PauseAudioDevice(device, 0);
   return device;
 }
 

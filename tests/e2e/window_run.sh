@@ -3,6 +3,7 @@
 # and takes it through its tour with xdotool, pressing PrtSc on the echoed line (SCREEN00.PNG) and
 # on the graphics screen (SCREEN01.PNG).
 # window_run.sh FIXTURE close CLOSER: closes the window with the program CLOSER as soon as it shows.
+# window_run.sh FIXTURE beep: takes it to the graphics screen, beeps twice and ends it.
 # Exits with the fixture's exit code, or 90 when its window did not appear.
 set -u
 fixture=$1
@@ -28,6 +29,16 @@ fi
 # With no window manager the keyboard follows the pointer.
 xdotool mousemove --window "$window" 20 20
 sleep 0.5
+if [ "$what" = beep ]; then
+  xdotool key Return
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  xdotool type --delay 300 bb
+  xdotool key Escape
+  wait "$pid"
+  exit
+fi
 # The line that the headless tour types. xdotool types letters beyond ASCII by lending them a key
 # for a moment, and a slow program reads that key after it was given back; so ø (155), Ø (157)
 # and character 255 come as Alt codes on the keypad.

@@ -21,14 +21,16 @@ std::string withoutLeakCheck() {
 
 // Runs window_run.sh on a virtual X display in a fresh folder; the folder holds what the run left.
 std::pair<RunResult, std::filesystem::path> runInWindow(const std::string& testName,
-                                                        const std::vector<std::string>& scriptArguments) {
+                                                        const std::vector<std::string>& scriptArguments,
+                                                        const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::filesystem::path dir = freshDir(testName);
   RunRequest request;
   request.program = "xvfb-run";
   request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_run.sh",
                        LABKIT_FIXTURE};
   request.arguments.insert(request.arguments.end(), scriptArguments.begin(), scriptArguments.end());
-  request.environment = {{"ASAN_OPTIONS", withoutLeakCheck()}};
+  request.environment = environment;
+  request.environment.push_back({"ASAN_OPTIONS", withoutLeakCheck()});
   request.workDir = dir;
   request.timeLimitMs = 60000;
   RunResult result = runProgram(request);
@@ -60,14 +62,33 @@ TEST(WindowFixture, ClosingTheWindowEndsTheProgram) {
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }
 
+// With no sound card the sound system's own complaints stay out of the terminal, and the program
+// says so once, however often it beeps. (Where the sound system does play, nothing is said.)
+TEST(WindowFixture, NoSoundCardIsSaidOnceInTheProgramsOwnWords) {
+  if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
+  auto [result, dir] =
+      runInWindow("window-beep", {"beep"}, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "labkit-no-such-card"}});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::string said = readFile(dir / "stderr.txt");
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  std::size_t first = said.find("No sound: ");
+  if (first != std::string::npos) {
+    EXPECT_EQ(said.find("No sound: ", first + 1), std::string::npos) << said;
+  }
+}
+
+// Asked for a window, or a graphics program left to choose: the line comes before the terminal is
+// taken (here there is none).
 TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {
-  RunRequest request;
-  request.program = LABKIT_FIXTURE;
-  request.environment = {{"LABKIT_SCREEN", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
-  request.workDir = freshDir("no-display");
-  RunResult result = runProgram(request);
-  EXPECT_EQ(result.errorOutput.find("No window: no display (DISPLAY is not set); using the terminal.\n"), 0u)
-      << result.errorOutput;
+  for (auto [program, screen] : {std::pair{LABKIT_FIXTURE, "window"}, std::pair{LABKIT_MEASIM, ""}}) {
+    RunRequest request;
+    request.program = program;
+    request.environment = {{"LABKIT_SCREEN", screen}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    request.workDir = freshDir("no-display");
+    RunResult result = runProgram(request);
+    EXPECT_EQ(result.errorOutput.find("No window: no display (DISPLAY is not set); using the terminal.\n"), 0u)
+        << program << ": " << result.errorOutput;
+  }
 }
 
 }  // namespace
