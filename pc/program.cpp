@@ -24,6 +24,7 @@ constexpr int idlePollMs = 2;
 
 constexpr int noExit = -1;
 std::atomic<int> pendingExit{noExit};
+std::atomic<bool> exitRequested{false};
 std::atomic<std::uint64_t> activity{0};
 
 struct ProgramState {
@@ -44,7 +45,9 @@ ProgramState& state() {
 
 void throwIfExitRequested() {
   int code = pendingExit.exchange(noExit);
-  if (code != noExit) throw ProgramExit{code};
+  if (code == noExit) return;
+  exitRequested.store(true);
+  throw ProgramExit{code};
 }
 
 void runCleanups() {
@@ -116,6 +119,8 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
 void exitProgram(int code) { throw ProgramExit{code}; }
 
 void requestExit(int code) { pendingExit.store(code); }
+
+bool exitWasRequested() { return exitRequested.load(); }
 
 void atProgramExit(std::function<void()> cleanup) { state().cleanups.push_back(std::move(cleanup)); }
 

@@ -24,6 +24,8 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
 [[noreturn]] void exitProgram(int code);
 // Ask the program to end at its next service point (window closed, SIGTERM, ...).
 void requestExit(int code);
+// Whether the program is ending because its end was requested that way, not by its own way out.
+bool exitWasRequested();
 
 // Registers a cleanup, run in reverse order on every way out of runProgram.
 void atProgramExit(std::function<void()> cleanup);

@@ -86,7 +86,33 @@ std::string encode(const Screen* before, const Screen& after, ColourDepth depth,
   return out;
 }
 
+bool blankOnBlack(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0) && (cell.attr >> 4) == 0; }
+
+// How many cells of the row are left once the blanks on black at its end are gone.
+int usedColumns(const Screen& s, int row) {
+  const Cell* cells = &s.cells[static_cast<std::size_t>(row) * textColumns];
+  int used = textColumns;
+  while (used > 0 && blankOnBlack(cells[used - 1])) --used;
+  return used;
+}
+
 }  // namespace
+
+std::string encodeAnsiLines(const Screen& s, ColourDepth depth) {
+  int rows = textRows;
+  while (rows > 0 && usedColumns(s, rows - 1) == 0) --rows;
+  std::string out;
+  for (int row = 0; row < rows; ++row) {
+    Pen pen;
+    for (int column = 0; column < usedColumns(s, row); ++column) {
+      const Cell& cell = s.cells[static_cast<std::size_t>(row) * textColumns + column];
+      appendSgr(out, cell.attr, pen, depth);
+      appendGlyph(out, cell.ch);
+    }
+    out += pen ? "\x1b[0m\r\n" : "\r\n";
+  }
+  return out;
+}
 
 std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth depth, Pen& pen) {
   return encode(&before, after, depth, pen);

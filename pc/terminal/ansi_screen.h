@@ -32,6 +32,11 @@ std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth de
 // Bytes that draw every cell and the cursor, whatever the terminal showed.
 std::string encodeAnsiFull(const Screen& after, ColourDepth depth, Pen& pen);
 
+// The rows down to the last one with something on it, each as a line of its own in its colours,
+// written where the cursor stands: the program's last screen as the normal screen keeps it once the
+// program has ended. Blanks on black at the end of a row are left out; an empty screen gives nothing.
+std::string encodeAnsiLines(const Screen& s, ColourDepth depth);
+
 // The colour depth that COLORTERM announces.
 ColourDepth colourDepthFromEnvironment();
 

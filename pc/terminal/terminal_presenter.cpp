@@ -62,8 +62,11 @@ class TerminalPresenter final : public Presenter {
   void beep(int, int) override { bell(); }
   void bell() override { writeAll(fd_, "\a"); }
 
+  // The last text screen is written again on the normal screen, where it stays as a DOS prompt
+  // would have shown it.
   void close() override {
     endTerminalSession();
+    if (video().mode == VideoMode::Text80x25) writeAll(fd_, encodeAnsiLines(screenOfAdapter(video()), depth_));
     if (ownsFd_) ::close(fd_);
   }
 

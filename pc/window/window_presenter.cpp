@@ -28,6 +28,7 @@ constexpr int sampleRate = 44100;
 constexpr int bellHz = 800;
 constexpr int bellMs = 120;
 constexpr Uint32 cursorBlinkMs = 267;  // the PC's cursor blinks about twice a second
+constexpr Uint32 lastWordsMs = 2500;
 
 std::vector<std::int16_t> squareTone(int frequencyHz, int durationMs) {
   std::size_t count = static_cast<std::size_t>(sampleRate) * static_cast<std::size_t>(durationMs) / 1000;
@@ -128,6 +129,7 @@ class WindowPresenter final : public Presenter {
   void bell() override { playTone(bellHz, bellMs); }
 
   void close() override {
+    holdLastWords();
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -178,7 +180,21 @@ class WindowPresenter final : public Presenter {
     SDL_RenderFillRect(renderer_, &underline);
   }
 
+  // A program that has drawn after the last key, ending with words of its own, keeps its window a
+  // moment so that they can be read; a key, a click or the close box ends the wait.
+  void holdLastWords() {
+    if (!shown_ || exitWasRequested() || shown_->changes == changesAtLastKey_) return;
+    const Uint32 until = SDL_GetTicks() + lastWordsMs;
+    SDL_Event event;
+    for (Uint32 now = SDL_GetTicks(); now < until; now = SDL_GetTicks()) {
+      if (!SDL_WaitEventTimeout(&event, static_cast<int>(until - now))) continue;
+      if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_QUIT) return;
+      if (event.type == SDL_WINDOWEVENT) present();
+    }
+  }
+
   void handle(const SDL_Event& event) {
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT) && shown_) changesAtLastKey_ = shown_->changes;
     switch (event.type) {
       case SDL_QUIT: requestExit(0); break;
       case SDL_TEXTINPUT: typeText(event.text.text); break;
@@ -238,6 +254,7 @@ class WindowPresenter final : public Presenter {
   SDL_Renderer* renderer_;
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
+  std::uint64_t changesAtLastKey_ = 0;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;

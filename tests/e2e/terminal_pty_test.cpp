@@ -18,7 +18,10 @@ void expectTerminalAsFound(const e2e::PtyProgram& run) {
   EXPECT_EQ(after.c_cflag, before.c_cflag);
   EXPECT_FALSE(run.screen().alternateScreen());
   EXPECT_TRUE(run.screen().cursorVisible());
-  EXPECT_TRUE(run.output().ends_with("\x1b[?1049l")) << testing::PrintToString(run.output().substr(run.output().size() - 20));
+  // The alternate screen is left last; only the program's last screen, as text, may follow.
+  std::size_t left = run.output().rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[?", left + 1), std::string::npos) << testing::PrintToString(run.output().substr(left));
 }
 
 void expectRaw(const e2e::PtyProgram& run) {
@@ -76,12 +79,13 @@ struct WayOut {
   const char* key;
   int exitCode;  // -1 when it ends by a signal
   int signal;
+  bool screenKept;  // the last screen stands on the normal screen afterwards
 };
 
 // Every way the probe can end, and the terminal must be back as it was each time.
 const WayOut waysOut[] = {
-    {"return", "q", 0, 0},           {"exitProgram", "x", 1, 0},        {"std::exit", "e", 1, 0},
-    {"segfault", "s", -1, SIGSEGV},  {"abort", "a", -1, SIGABRT},
+    {"return", "q", 0, 0, true},          {"exitProgram", "x", 1, 0, true}, {"std::exit", "e", 1, 0, false},
+    {"segfault", "s", -1, SIGSEGV, false}, {"abort", "a", -1, SIGABRT, false},
 };
 
 TEST(TerminalEndToEnd, TerminalIsRestoredOnEveryWayOut) {
@@ -100,6 +104,7 @@ TEST(TerminalEndToEnd, TerminalIsRestoredOnEveryWayOut) {
       EXPECT_EQ(WTERMSIG(status), way.signal);
     }
     expectTerminalAsFound(run);
+    EXPECT_EQ(run.screen().rowText(0).starts_with("probe ready"), way.screenKept) << run.screen().rowText(0);
   }
 }
 

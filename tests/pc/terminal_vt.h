@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "pc/utf8.h"
@@ -99,8 +101,11 @@ class VirtualTerminal {
     if (isPrivate && (final == 'h' || final == 'l')) {
       if (p[0] == 25) cursorVisible_ = final == 'h';
       if (p[0] == 1049) {
+        // The cursor is saved on entering the alternate screen and stands there again on leaving.
         alternate_ = final == 'h';
+        if (alternate_) savedCursor_ = {column_, row_};
         clear(0, columns_ * rows_);
+        if (!alternate_) std::tie(column_, row_) = savedCursor_;
       }
     } else if (final == 'H' || final == 'f') {
       moveTo(arg(1, 1) - 1, arg(0, 1) - 1);
@@ -197,6 +202,7 @@ class VirtualTerminal {
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
   bool alternate_ = false;
+  std::pair<int, int> savedCursor_{0, 0};
   int bells_ = 0;
   VtCell pen_;
   std::string escape_;
