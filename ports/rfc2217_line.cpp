@@ -259,6 +259,10 @@ class Rfc2217Line final : public SerialLine {
     }
     std::lock_guard lock(mutex_);
     ServerInput in = session_.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+    if (in.faulty) {
+      why = "the server sent a subnegotiation longer than any COM port command";
+      return false;
+    }
     for (const ReceivedByte& b : in.data) queue_.push(b);
     for (std::uint8_t state : in.modemStates) inputs_ = applyModemState(inputs_, state);
     if (!in.reply.empty() && !writeAll(fd_, in.reply)) shutdown(fd_, SHUT_RDWR);

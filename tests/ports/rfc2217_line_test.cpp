@@ -283,6 +283,20 @@ TEST(Rfc2217Line, LostServerIsAnUnpluggedCableUntilItIsBack) {
   EXPECT_TRUE(eventually([&] { return notices.any("connected to the server"); }));
 }
 
+TEST(Rfc2217Line, EndlessSubnegotiationEndsTheConnection) {
+  FakeServer server;
+  Notices notices;
+  NetworkUart port(server.port(), notices);
+  ASSERT_TRUE(eventually([&] { return contains(server.received(), sub({11, 0xff, 0xff})); }));
+  Bytes endless = {0xff, 0xfa, 0x2c};
+  endless.resize(2 * TelnetDecoder::maxSubnegotiation, 'x');
+  server.send(endless);
+  EXPECT_TRUE(eventually([&] {
+    return notices.any("the connection to the server was lost (the server sent a subnegotiation longer than");
+  }));
+  EXPECT_TRUE(eventually([&] { return server.connections() == 2; })) << "and a new one is made";
+}
+
 TEST(Rfc2217Line, ServerAbsentAtTheStartIsWaitedFor) {
   std::uint16_t free;
   {
