@@ -2,7 +2,9 @@
 // recorder, player, echo, generator and test put in files and on the D/A converters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,8 +30,9 @@ struct ScreensRun {
 };
 
 // benchText is the box's inputs as LABKIT_IOBOX reads them; empty for the default bench.
+// With a signal, it goes to the program once it has taken the snap signalSnap.
 ScreensRun runScreens(const std::string& name, const std::string& script, const std::string& benchText = "",
-                      int timeLimitMs = 40000) {
+                      int timeLimitMs = 40000, int signal = 0, const std::string& signalSnap = "") {
   ScreensRun run{{}, freshDir("iokasse-screens-" + name)};
   writeFile(run.dir / "keys.txt", script);
   RunRequest request;
@@ -47,6 +50,8 @@ ScreensRun runScreens(const std::string& name, const std::string& script, const 
     request.environment.push_back({port, ""});
   request.workDir = run.dir;
   request.timeLimitMs = timeLimitMs;
+  request.signal = signal;
+  request.signalWhenWritten = run.dump() / (signalSnap + ".txt");
   run.result = runProgram(request);
   return run;
 }
@@ -438,6 +443,25 @@ TEST(IokasseScreens, RecorderAndPlayerScreensAndAMissingFile) {
   EXPECT_TRUE(holds(run.text("player-no-file.txt"), "File Not Found !"));
   // The strip chart's newest point lies somewhere in the last 20 pixels of its window.
   expectSamePictureOutside(run.dump() / "player.png", expected / "player.png", {{430, 150, 450, 250}});
+}
+
+// The last "Bytes recorded: N" that the recorder drew.
+long lastBytesRecorded(const std::string& texts) {
+  std::size_t at = texts.rfind("Bytes recorded: ");
+  return at == std::string::npos ? -1 : std::stol(texts.substr(at + 16));
+}
+
+// A user's kill while recording ends it as Esc does: what was buffered is in the file.
+TEST(IokasseScreens, SigtermWhileRecordingKeepsEverySampleTaken) {
+  ScreensRun run = runScreens("recorder-sigterm", "idle\ntype 1\nidle\ntype R\nidle\ntype slow.dat\\r100\\r\n"
+                              "wait 1500\nsnap recording\nwait 20000\n", steadyBench(), 40000, SIGTERM, "recording");
+  ASSERT_EQ(run.result.exitCode, 128 + SIGTERM) << run.result.errorOutput;
+  long shown = lastBytesRecorded(run.text("recording.txt"));
+  ASSERT_GT(shown, 50) << run.text("recording.txt");
+  std::vector<std::uint8_t> bytes = fileBytes(run.dir / "SLOW.DAT");
+  EXPECT_GE(static_cast<long>(bytes.size()), shown);
+  EXPECT_LT(bytes.size(), 1000u) << "about 100 samples a second, for two seconds or so";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), std::uint8_t{2600 >> 4}), static_cast<long>(bytes.size()));
 }
 
 }  // namespace
