@@ -18,11 +18,10 @@ void showStatus(const std::string& text, const std::string& name = {}) {
 }
 
 void saveInMacro(const LoopSystem& s) {
-  writeMacroPauseAndLeave();
+  bool saved = writeMacroPauseAndLeave();
   showStatus("Systemparametre gemmes i macrofil");
-  writeMacroLine(parameterHeaderLine());
-  writeMacroLine(parameterLine(s));
-  showStatus("Systemparametre er nu gemt i macrofil");
+  saved = saved && writeMacroLine(parameterHeaderLine()) && writeMacroLine(parameterLine(s));
+  showStatus(saved ? "Systemparametre er nu gemt i macrofil" : recordingStopped);
 }
 
 // The new file with its header line, or the line appended to the one there.

@@ -153,6 +153,15 @@ TEST_F(Files, WhileRecordingTheSystemGoesIntoTheMacro) {
   EXPECT_FALSE(std::filesystem::exists("0BatchLog.INP"));
 }
 
+TEST_F(Files, SystemThatCannotGoIntoTheMacroEndsTheRecording) {
+  choose('0');
+  ASSERT_TRUE(startRecording("lesson.mac"));
+  macroUnit().file = createFile("/dev/full");
+  appendBatchLog(*s);
+  EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Systemparametre gemmes i macrofil", recordingStopped}));
+  EXPECT_FALSE(macroUnit().recording);
+}
+
 TEST_F(Files, WhilePlayingNothingIsWritten) {
   writeWholeFile("play.mac", std::string("\x01\x02MACRO\x02\x01\r\nabc"));
   ASSERT_TRUE(openInput("play.mac"));
