@@ -1,5 +1,6 @@
 #include "loopsim/batch_log.h"
 
+#include <cstdio>
 #include <string>
 
 #include "graphwin/graph_window.h"
@@ -30,7 +31,8 @@ bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
   if (found.result == LookupResult::Failed) return false;
   TextFile file;
   bool ok = true;
-  if (found.result == LookupResult::NotFound) {
+  bool created = found.result == LookupResult::NotFound;
+  if (created) {
     showStatus("Systemparametre gemmes i filen: ", name);
     file = createFile(name);
     ok = writeLine(file, parameterHeaderLine());
@@ -39,7 +41,10 @@ bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
     file = openForAppending(found.path);
   }
   ok = writeLine(file, parameterLine(s)) && ok;
-  return closeFile(file) && ok;
+  ok = closeFile(file) && ok;
+  // A new file that could not take its lines goes, so that the next one starts with the header.
+  if (!ok && created) std::remove(name.c_str());
+  return ok;
 }
 
 }  // namespace
