@@ -117,6 +117,16 @@ TEST_F(BoxTasks, ShortWriteStopsTheRecorderAndKeepsWhatTheDiskTook) {
   EXPECT_TRUE(startRecorder("AGAIN.DAT", 0, 8)) << "a new recording can start";
 }
 
+TEST_F(BoxTasks, StoppingTellsWhetherTheFileTookEverySample) {
+  for (const char* name : {"WHOLE.DAT", "/dev/full"}) {
+    ASSERT_TRUE(startRecorder(name, 0, 8));
+    recorderTask().recorded[0] = true;
+    for (int k = 0; k < 10; ++k) record(readingAt(k));
+    EXPECT_EQ(stopRecorder(), name == std::string("WHOLE.DAT")) << name;
+  }
+  EXPECT_EQ(fileBytes("WHOLE.DAT").size(), 10u);
+}
+
 TEST_F(BoxTasks, RecorderRefusesAFileItCannotCreate) {
   EXPECT_FALSE(startRecorder("NO/SUCH/FOLDER.DAT", 0, 8));
   EXPECT_FALSE(boxDriver().tasks.recorderOn);
