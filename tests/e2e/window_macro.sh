@@ -4,19 +4,8 @@
 # CLOSER while the macro is still being recorded. Exits with loopsim's exit code, or 90 when its
 # window did not appear.
 set -u
-LABKIT_SCREEN=window "$1" 2>stderr.txt &
-pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^loopsim$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  kill "$pid"
-  exit 90
-fi
+. "$(dirname "$0")/window_start.sh"
+start_in_window "$1"
 # With no window manager the keyboard follows the pointer.
 xdotool mousemove --window "$window" 20 20
 sleep 0.5
