@@ -7,6 +7,7 @@
 
 #include "bench/io_box_line.h"
 #include "ports/port_space.h"
+#include "ports/setting_report.h"
 
 namespace bench {
 
@@ -22,7 +23,7 @@ inline bool wantsDefaultIoBox() {
 // Returns the reason when the box cannot be made (a bad LABKIT_IOBOX file), for the start-up to show.
 inline std::string attachDefaultIoBox() {
   if (!wantsDefaultIoBox()) return {};
-  ports::OpenResult<ports::ParallelLine> opened = openIoBoxLine();
+  ports::OpenResult<ports::ParallelLine> opened = openIoBoxLine(ports::reportSettingProblem);
   if (!opened) return opened.error;
   ports::attachParallelLine(1, std::move(opened.line));
   return {};

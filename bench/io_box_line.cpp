@@ -26,17 +26,41 @@ class IoBoxLine final : public ports::ParallelLine {
   std::shared_ptr<IoBox> box_;
 };
 
-// One line a D/A output: the virtual time in seconds, the converter and the value.
-IoBox::DaSink daFileSink(std::shared_ptr<std::FILE> file) {
-  return [file](const DaSample& s) {
-    std::fprintf(file.get(), "%" PRId64 ".%08" PRId64 " DA%d %u\n", s.time / 4'000'000,
-                 s.time % 4'000'000 * 25, s.converter, static_cast<unsigned>(s.value));
-  };
-}
+// One line a D/A output: the virtual time in seconds, the converter and the value. A file that
+// cannot take them (a full disk) is told of once, at the first failure or when it is closed.
+class DaRecordFile {
+ public:
+  DaRecordFile(std::FILE* file, std::string path, DaRecordNotice notice)
+      : file_(file), path_(std::move(path)), notice_(std::move(notice)) {}
+  ~DaRecordFile() {
+    bool failed = std::ferror(file_) != 0;
+    if (std::fclose(file_) != 0 || failed) tell();
+  }
+  DaRecordFile(const DaRecordFile&) = delete;
+  DaRecordFile& operator=(const DaRecordFile&) = delete;
+
+  void write(const DaSample& s) {
+    std::fprintf(file_, "%" PRId64 ".%08" PRId64 " DA%d %u\n", s.time / 4'000'000, s.time % 4'000'000 * 25,
+                 s.converter, static_cast<unsigned>(s.value));
+    if (std::ferror(file_)) tell();
+  }
+
+ private:
+  void tell() {
+    if (told_ || !notice_) return;
+    told_ = true;
+    notice_("LABKIT_IOBOX_DA: " + path_ + ": " + std::strerror(errno) + "; the D/A outputs are not all recorded");
+  }
+
+  std::FILE* file_;
+  std::string path_;
+  DaRecordNotice notice_;
+  bool told_ = false;
+};
 
 }  // namespace
 
-ports::OpenResult<ports::ParallelLine> openIoBoxLine() {
+ports::OpenResult<ports::ParallelLine> openIoBoxLine(DaRecordNotice notice) {
   using Result = ports::OpenResult<ports::ParallelLine>;
   const char* inputsPath = std::getenv("LABKIT_IOBOX");
   InputsResult inputs = inputsPath && *inputsPath ? loadBoxInputs(inputsPath) : InputsResult{defaultBoxInputs(), {}};
@@ -45,7 +69,8 @@ ports::OpenResult<ports::ParallelLine> openIoBoxLine() {
   if (const char* daPath = std::getenv("LABKIT_IOBOX_DA"); daPath && *daPath) {
     std::FILE* file = std::fopen(daPath, "w");
     if (!file) return Result::failure("LABKIT_IOBOX_DA: " + std::string(daPath) + ": " + std::strerror(errno));
-    box->setDaSink(daFileSink(std::shared_ptr<std::FILE>(file, std::fclose)));
+    auto record = std::make_shared<DaRecordFile>(file, daPath, std::move(notice));
+    box->setDaSink([record](const DaSample& s) { record->write(s); });
   }
   return {makeIoBoxLine(std::move(box)), {}};
 }

@@ -40,6 +40,7 @@ bool startRecorder(const std::string& name, int lastChannel, int resolution) {
   r.buffer.clear();
   r.buffer.reserve(recordBufferSize);
   r.total = 0;
+  r.writeFailed = false;
   r.lastChannel = static_cast<std::uint8_t>(lastChannel);
   applyResolution(r.format, resolution);
   tasks.recorderOn = true;
@@ -53,6 +54,7 @@ void recorderStep() {
     if (!r.recorded[i]) continue;
     // A short write means the disk took no more: what it took stays, and recording ends.
     if (r.buffer.size() >= flushLevel && !writeBuffer(r)) {
+      r.writeFailed = true;
       boxDriver().tasks.recorderOn = false;
       closeRecording(r);
       return;
@@ -64,15 +66,16 @@ void recorderStep() {
   boxDriver().displayValue = last;
 }
 
-void stopRecorder() {
+bool stopRecorder() {
   // The interrupt may be inside a step; the file goes only once it is out.
   ports::disableInterrupts();
   boxDriver().tasks.recorderOn = false;
   ports::enableInterrupts();
   RecorderTask& r = recorderTask();
-  if (!r.file) return;
-  writeBuffer(r);
+  if (!r.file) return !r.writeFailed;
+  r.writeFailed = !writeBuffer(r);
   closeRecording(r);
+  return !r.writeFailed;
 }
 
 }  // namespace iokasse

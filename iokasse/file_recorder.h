@@ -23,6 +23,7 @@ struct RecorderTask {
   std::uint8_t lastChannel = 0;
   std::array<bool, recordableChannels> recorded{};
   std::array<std::uint16_t, 2> lastValues{};
+  std::atomic<bool> writeFailed{false};  // the disk took a block only in part, and recording stopped
 };
 
 RecorderTask& recorderTask();
@@ -31,6 +32,7 @@ RecorderTask& recorderTask();
 bool startRecorder(const std::string& name, int lastChannel, int resolution);
 void recorderStep();
 // Writes what is buffered and closes the file. A recorder that stopped itself has nothing left.
-void stopRecorder();
+// False when not all that was recorded reached the file (a full disk).
+bool stopRecorder();
 
 }  // namespace iokasse

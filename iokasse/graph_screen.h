@@ -71,7 +71,12 @@ std::string bitString(std::uint8_t byte, int spacing);
 std::string inputText(int x, int y, std::string_view prompt, int colour);
 double inputReal(int x, int y, std::string_view prompt, int colour);
 
-// Writes the first n points of a trace to the first free file of OSC1, OSC2, ...
-void saveTrace(int n, const TracePoint* points);
+// Writes the first n points of a trace to the first free file of OSC1, OSC2, ... A file the disk
+// did not take whole is removed again, so that the next save takes its name.
+struct TraceSave {
+  std::string name;
+  bool saved = false;
+};
+TraceSave saveTrace(int n, const TracePoint* points);
 
 }  // namespace iokasse

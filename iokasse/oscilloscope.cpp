@@ -27,9 +27,9 @@ void drawMarker(std::uint16_t level) {
 
 void eraseMarker(std::uint16_t level) { textRightOf(20, markerRow(level), blocks(markerBlocks), pageColour); }
 
-void drawStatus(std::uint16_t rate) {
+void drawStatus(const std::string& text) {
   textBelow(250, 10, blocks(statusBlocks), pageColour);
-  textBelow(250, 10, scopeStatus(rate), textColour);
+  textBelow(250, 10, text, textColour);
 }
 
 void drawVoltageLabels() {
@@ -56,7 +56,7 @@ void drawPage(const ScopeSettings& s) {
   footer("Afslut: Esc, Trig : ▲/▼, PgUp/PgDn, SampRate: Home/End, Save: Ins");
   defineWindow(traceWindow, windowLeft, windowTop, windowWidth, windowHeight, white);
   drawVoltageLabels();
-  drawStatus(s.rate);
+  drawStatus(scopeStatus(s.rate));
 }
 
 // The trace shown last is drawn over in white before the new one goes on in red.
@@ -75,13 +75,16 @@ void waitForKeyShowingTraces() {
 
 void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode) {
   eraseMarker(s.triggerLevel);
+  std::string failure;
   if (applyScopeKey(s, scanCode)) {
     stopSampling();
-    saveTrace(captureTask().n, captureTask().a.load());
+    TraceSave save = saveTrace(captureTask().n, captureTask().a.load());
+    // Until the next key the status line says that the trace was not kept.
+    if (!save.saved) failure = "Write Error ! " + save.name + " not saved";
   }
   captureTask().triggerLevel = s.triggerLevel;
   drawMarker(s.triggerLevel);
-  drawStatus(s.rate);
+  drawStatus(failure.empty() ? scopeStatus(s.rate) : failure);
   startSampling(s.rate);
 }
 

@@ -34,6 +34,13 @@ void refuseFile() {
   }
 }
 
+// A recording the disk did not take whole: said where the byte count stood, until a key.
+void reportWriteError(const std::string& name) {
+  selectWindow(pageWindow);
+  centredText(280, "Write Error ! " + name + " is not complete", textColour);
+  if (pc::readKey() == 0) pc::readKey();
+}
+
 std::string infoLine(const std::string& name, std::uint16_t rate) {
   return "Filnavn: " + name + ", Samprate: " + std::to_string(rate) + " Hz";
 }
@@ -106,8 +113,9 @@ void runFileRecorder() {
     centredText(300, infoLine(name, rate), textColour);
   } while (!ended && boxDriver().tasks.recorderOn);
   stopSweep();
-  stopRecorder();
+  bool complete = stopRecorder();
   stopSampling();
+  if (!complete) reportWriteError(name);
 }
 
 void runFilePlayer() {

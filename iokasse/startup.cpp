@@ -2,6 +2,8 @@
 
 #include "bench/io_box_default.h"
 #include "iokasse/box_driver.h"
+#include "iokasse/file_player.h"
+#include "iokasse/file_recorder.h"
 #include "iokasse/graph_screen.h"
 #include "iokasse/screen_page.h"
 #include "pc/clock.h"
@@ -47,6 +49,11 @@ void startUp(const std::vector<std::string>& arguments) {
   choosePort(arguments);
   // From here on every way out stops the box and gives its vector back.
   pc::atProgramExit(releaseBox);
+  // And a recording ends as Esc ends it: the buffer written, the file closed.
+  pc::atProgramExit([] {
+    stopRecorder();
+    stopPlayer();
+  });
   reportDetection();
   pc::delay(1000);
   openGraphScreen(pageColour);

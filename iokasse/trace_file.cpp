@@ -7,13 +7,17 @@
 
 namespace iokasse {
 
-void saveTrace(int n, const TracePoint* points) {
+TraceSave saveTrace(int n, const TracePoint* points) {
   int k = 1;
   while (fileExists("OSC" + std::to_string(k))) ++k;
-  std::FILE* file = std::fopen(("OSC" + std::to_string(k)).c_str(), "wb");
-  if (!file) return;
-  for (int i = 0; i < n; ++i) std::fprintf(file, "%d,%u\r\n", i, static_cast<unsigned>(points[i].y));
-  std::fclose(file);
+  TraceSave save{"OSC" + std::to_string(k)};
+  std::FILE* file = std::fopen(save.name.c_str(), "wb");
+  if (!file) return save;
+  bool written = true;
+  for (int i = 0; i < n; ++i) written = std::fprintf(file, "%d,%u\r\n", i, static_cast<unsigned>(points[i].y)) > 0 && written;
+  save.saved = std::fclose(file) == 0 && written;
+  if (!save.saved) std::remove(save.name.c_str());
+  return save;
 }
 
 }  // namespace iokasse

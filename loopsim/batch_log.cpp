@@ -1,5 +1,6 @@
 #include "loopsim/batch_log.h"
 
+#include <cstdio>
 #include <string>
 
 #include "graphwin/graph_window.h"
@@ -18,11 +19,10 @@ void showStatus(const std::string& text, const std::string& name = {}) {
 }
 
 void saveInMacro(const LoopSystem& s) {
-  writeMacroPauseAndLeave();
+  bool saved = writeMacroPauseAndLeave();
   showStatus("Systemparametre gemmes i macrofil");
-  writeMacroLine(parameterHeaderLine());
-  writeMacroLine(parameterLine(s));
-  showStatus("Systemparametre er nu gemt i macrofil");
+  saved = saved && writeMacroLine(parameterHeaderLine()) && writeMacroLine(parameterLine(s));
+  showStatus(saved ? "Systemparametre er nu gemt i macrofil" : recordingStopped);
 }
 
 // The new file with its header line, or the line appended to the one there.
@@ -31,7 +31,8 @@ bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
   if (found.result == LookupResult::Failed) return false;
   TextFile file;
   bool ok = true;
-  if (found.result == LookupResult::NotFound) {
+  bool created = found.result == LookupResult::NotFound;
+  if (created) {
     showStatus("Systemparametre gemmes i filen: ", name);
     file = createFile(name);
     ok = writeLine(file, parameterHeaderLine());
@@ -40,7 +41,10 @@ bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
     file = openForAppending(found.path);
   }
   ok = writeLine(file, parameterLine(s)) && ok;
-  return closeFile(file) && ok;
+  ok = closeFile(file) && ok;
+  // A new file that could not take its lines goes, so that the next one starts with the header.
+  if (!ok && created) std::remove(name.c_str());
+  return ok;
 }
 
 }  // namespace

@@ -50,4 +50,6 @@ bool writeText(TextFile& file, std::string_view text) {
 
 bool writeLine(TextFile& file, std::string_view text) { return writeText(file, text) && writeText(file, "\r\n"); }
 
+bool flushFile(TextFile& file) { return file && std::fflush(file.handle.get()) == 0; }
+
 }  // namespace loopsim

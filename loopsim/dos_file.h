@@ -50,5 +50,7 @@ std::optional<TextLine> readLine(TextFile& file, std::size_t maxLength);
 bool writeText(TextFile& file, std::string_view text);
 // Writes text and a CR LF line end.
 bool writeLine(TextFile& file, std::string_view text = {});
+// Hands what was written to the system; false when it could not all be stored (a full disk).
+bool flushFile(TextFile& file);
 
 }  // namespace loopsim

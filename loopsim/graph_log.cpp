@@ -1,5 +1,7 @@
 #include "loopsim/graph_log.h"
 
+#include <cstdio>
+
 #include "graphwin/graph_window.h"
 #include "loopsim/parameter_line.h"
 #include "loopsim/system_setup.h"
@@ -80,6 +82,8 @@ void writeGraphLog(LoopSystem& s) {
   showStatus("LOG for graf skrives til " + *name);
   bool written = writeLog(file, s);
   written = closeFile(file) && written;
+  // What a full disk left of the log goes: the next log takes the same name.
+  if (!written) std::remove(name->c_str());
   showStatus((written ? "LOG for graf er gemt i " : "LOG kan ikke dannesder kan ikke skrives til ") + *name);
 }
 

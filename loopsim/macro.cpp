@@ -42,9 +42,17 @@ bool openInput(const std::string& name) {
 bool startRecording(const std::string& name) {
   MacroState& m = macroUnit();
   m.file = createFile(name);
-  m.recording = writeLine(m.file, macroSignature);
-  if (!m.recording) closeFile(m.file);
-  return m.recording;
+  m.recording = static_cast<bool>(m.file);
+  return writeMacroCodes(std::string(macroSignature) + "\r\n");
+}
+
+bool writeMacroCodes(std::string_view codes) {
+  MacroState& m = macroUnit();
+  if (!m.recording) return false;
+  if (writeText(m.file, codes) && flushFile(m.file)) return true;
+  closeFile(m.file);
+  m.recording = m.suspended = false;
+  return false;
 }
 
 void closeMacro() {
@@ -71,9 +79,9 @@ void nextSystem(LoopSystem& s) {
 bool writeMacroPauseAndLeave() {
   const char entry[] = {static_cast<char>(macro::delay), static_cast<char>(macro::controlKey), '[',
                         static_cast<char>(macro::comment), static_cast<char>(macro::comment)};
-  return writeLine(macroUnit().file, std::string_view(entry, sizeof entry));
+  return writeMacroLine(std::string(entry, sizeof entry));
 }
 
-bool writeMacroLine(const std::string& text) { return writeLine(macroUnit().file, text); }
+bool writeMacroLine(const std::string& text) { return writeMacroCodes(text + "\r\n"); }
 
 }  // namespace loopsim

@@ -3,6 +3,7 @@
 // comments and embedded systems, and played back later; and the batch file given at start-up
 // instead of a macro. One macro state exists for the program.
 #include <string>
+#include <string_view>
 
 #include "loopsim/dos_file.h"
 #include "loopsim/loop_system.h"
@@ -40,6 +41,11 @@ struct MacroEndsProgram {};
 bool openInput(const std::string& name);
 // Creates name and records into it from now on; false when it cannot be written.
 bool startRecording(const std::string& name);
+// Writes codes into the macro being recorded, straight through to the disk. When the file cannot
+// take them the recording ends there (the file closed as it stands) and false is returned.
+bool writeMacroCodes(std::string_view codes);
+// What the status line says when a recording ended because its file could not be written.
+constexpr const char* recordingStopped = "MacroRecord stoppet: macrofil kan ikke skrives";
 // Ends recording (with the end mark) or playback and closes the file.
 void closeMacro();
 

@@ -14,7 +14,9 @@ const std::string clearedStatus(37, ' ');
 // Besides the character 255, F10 opens the menu: a terminal or window keyboard cannot type 255.
 bool isMenuKey(pc::Key key) { return key.ch == macro::menuKey || (key.ch == 0 && key.scan == pc::scan::F10); }
 
-void writeCodes(MacroState& m, std::string_view codes) { writeText(m.file, codes); }
+void writeCodes(MacroState& m, std::string_view codes) {
+  if (m.recording && !writeMacroCodes(codes)) showMacroStatus(m, recordingStopped);
+}
 void writeCode(MacroState& m, unsigned char code) { writeCodes(m, std::string(1, static_cast<char>(code))); }
 
 void record(MacroState& m, pc::Key key) {

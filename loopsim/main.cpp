@@ -39,6 +39,8 @@ int runLoopsim() {
   system.hooks = startHooks();
   loopsim::setColourTable(system.colours, true);
   loopsim::resetMacro();
+  // A macro being recorded gets its end line on every way out, a signal or a closed window too.
+  pc::atProgramExit(loopsim::closeMacro);
   loopsim::StartAnswer answer = loopsim::askInput();
   if (answer != loopsim::StartAnswer::Stop) {
     try {

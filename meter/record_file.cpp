@@ -1,5 +1,7 @@
 #include "meter/record_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -17,17 +19,26 @@ FileError createRecordFile(RecordFile& file, const std::string& name) {
   errno = 0;
   file.handle = std::fopen(pc::hostFileName(name).c_str(), "wb");
   if (!file.handle) return errorText(name);
+  // Unbuffered: a reading's lines go to the system in one write.
+  std::setvbuf(file.handle, nullptr, _IONBF, 0);
+  file.wholeBytes = 0;
   return std::nullopt;
 }
 
 FileError writeRecordLines(RecordFile& file, const std::vector<std::string>& lines) {
   if (!file.handle) return std::string("no record file open");
-  for (const std::string& line : lines) {
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file.handle) != line.size()) return errorText("write");
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file.handle) == text.size()) {
+    file.wholeBytes += static_cast<long>(text.size());
+    return std::nullopt;
   }
-  if (std::fflush(file.handle) != 0) return errorText("write");
-  return std::nullopt;
+  FileError error = errorText("write");
+  // What the disk took of this reading goes again.
+  if (::ftruncate(fileno(file.handle), file.wholeBytes) != 0 || std::fseek(file.handle, file.wholeBytes, SEEK_SET) != 0)
+    *error += "; the last record may be cut";
+  return error;
 }
 
 void closeRecordFile(RecordFile& file) {

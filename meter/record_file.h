@@ -1,6 +1,7 @@
 #pragma once
 // dmmbar's record file. Every line goes to the disk as it is written, so a fault later on (a full
-// disk, the program's end) never takes a reading that was already recorded with it.
+// disk, the program's end) never takes a reading that was already recorded with it; and a reading's
+// lines go whole or not at all, so the file never ends in a cut record.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@ namespace meter {
 
 struct RecordFile {
   std::FILE* handle = nullptr;
+  long wholeBytes = 0;  // the file's length up to its last whole line
 };
 
 // The error's text when it fails; nothing when all went well.

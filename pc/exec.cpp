@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,19 @@ StartFailure failureOfExec(int error) {
   }
 }
 
+// As ssh and sudo do with their files: a program that another user owns, or that other users may
+// change, could be anyone's and is not started.
+std::optional<StartFailure> untrusted(const struct stat& info, const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (info.st_uid != ::geteuid() && info.st_uid != 0)
+    return StartFailure{accessError.dosError, accessError.message + ": " + name + " belongs to user " +
+                                                  std::to_string(info.st_uid) + ", not started"};
+  if (info.st_mode & (S_IWGRP | S_IWOTH))
+    return StartFailure{accessError.dosError,
+                        accessError.message + ": " + name + " may be changed by other users, not started"};
+  return std::nullopt;
+}
+
 }  // namespace
 
 StartFailure startInPlace(const std::string& path, const std::vector<std::string>& args) {
@@ -47,6 +62,7 @@ StartFailure startInPlace(const std::string& path, const std::vector<std::string
   struct stat info {};
   if (::stat(program->c_str(), &info) != 0) return fileNotFound;
   if (!S_ISREG(info.st_mode) || ::access(program->c_str(), X_OK) != 0) return accessError;
+  if (std::optional<StartFailure> refused = untrusted(info, *program)) return *refused;
 
   std::vector<std::string> words{*program};
   words.insert(words.end(), args.begin(), args.end());

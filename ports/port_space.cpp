@@ -167,7 +167,7 @@ class PortSpace {
     if (!slot.present || slot.device) return;
     const PortSetting& s = slot.setting;
     OpenResult<ParallelLine> opened = s.kind == PortKind::Device  ? openPpdevLine(s.target)
-                                      : s.kind == PortKind::IoBox ? bench::openIoBoxLine()
+                                      : s.kind == PortKind::IoBox ? bench::openIoBoxLine(reportSettingProblem)
                                                                   : bench::openLinkCableEnd(s.target);
     if (!opened) return report(slot, opened.error);
     startParallel(n, std::move(opened.line));

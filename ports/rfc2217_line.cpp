@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,9 @@ namespace {
 constexpr int connectTimeoutMs = 3000;
 constexpr int answerTimeoutMs = 1000;  // for the server to take or refuse the COM port option
 constexpr int retryIntervalMs = 1000;
+// A connection made while the server was out of reach counts as the server's return once it has
+// held this long; one that drops sooner is only another try.
+constexpr auto steadyAfter = std::chrono::seconds(2);
 constexpr int writeTimeoutMs = 1000;
 // UART set-ups change the format in several register writes; a short pause lets them settle
 // into one set of commands when no character follows at once.
@@ -39,6 +43,22 @@ int msUntil(Clock::time_point deadline) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
+
+// The time since the server went out of reach, and the connections tried since.
+struct Outage {
+  bool on = false;
+  Clock::time_point since{};
+  int retries = 0;
+};
+
+std::string outageText(const Outage& outage, Clock::time_point end) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", std::chrono::duration<double>(end - outage.since).count());
+  return std::string(seconds) + " and " + std::to_string(outage.retries) + (outage.retries == 1 ? " retry" : " retries");
+}
+
+// The shorter of two poll time-outs, -1 standing for none.
+int sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 // A connection that is lost without a word from the server (its cable pulled, its machine off)
 // is noticed within seconds instead of at the next character.
@@ -130,6 +150,8 @@ class Rfc2217Line final : public SerialLine {
     stopping_ = true;
     signal(stopFd_);
     if (thread_.joinable()) thread_.join();
+    if (outage_.on && fd_ >= 0) tellBack(connectedAt_);
+    if (outage_.on && fd_ < 0) notice_("still no connection to the server at the end, after " + outageText(outage_, Clock::now()));
     if (fd_ >= 0) close(fd_);
     close(stopFd_);
     close(kickFd_);
@@ -139,7 +161,7 @@ class Rfc2217Line final : public SerialLine {
   void connectFirst() {
     std::string why;
     if (!establish(why)) {
-      down_ = true;
+      outage_ = {true, Clock::now(), 0};
       notice_("cannot connect (" + why + "); the port reads as an unplugged cable until the server answers");
     }
   }
@@ -259,6 +281,10 @@ class Rfc2217Line final : public SerialLine {
     }
     std::lock_guard lock(mutex_);
     ServerInput in = session_.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+    if (in.faulty) {
+      why = "the server sent a subnegotiation longer than any COM port command";
+      return false;
+    }
     for (const ReceivedByte& b : in.data) queue_.push(b);
     for (std::uint8_t state : in.modemStates) inputs_ = applyModemState(inputs_, state);
     if (!in.reply.empty() && !writeAll(fd_, in.reply)) shutdown(fd_, SHUT_RDWR);
@@ -274,29 +300,54 @@ class Rfc2217Line final : public SerialLine {
     inputs_ = applyModemState(inputs_, 0);
   }
 
+  // An outage is told when it starts and when it ends, however often the server was tried in
+  // between or how often it took a connection only to drop it at once.
   void run() {
     while (!stopping_) {
       if (fd_ < 0 && !reconnect()) continue;
       std::string why = serve();
       if (stopping_) return;
       drop();
-      down_ = true;
       notify_();
+      if (outage_.on) {
+        waitBeforeRetry();
+        continue;
+      }
+      outage_ = {true, Clock::now(), 0};
       notice_("the connection to the server was lost (" + why + "); " + unpluggedUntilBack);
     }
   }
 
+  void waitBeforeRetry() {
+    pollfd wait{stopFd_, POLLIN, 0};
+    poll(&wait, 1, retryIntervalMs);
+  }
+
   bool reconnect() {
     std::string why;
+    ++outage_.retries;
     if (!establish(why)) {
-      pollfd wait{stopFd_, POLLIN, 0};
-      poll(&wait, 1, retryIntervalMs);
+      waitBeforeRetry();
       return false;
     }
-    if (down_) notice_("connected to the server");
-    down_ = false;
+    connectedAt_ = Clock::now();
     notify_();
     return true;
+  }
+
+  void tellBack(Clock::time_point when) {
+    notice_("connected to the server again after " + outageText(outage_, when));
+    outage_.on = false;
+  }
+
+  // How long until a connection made during an outage counts as the server's return (-1: not
+  // waiting for one); tells the return when it is due.
+  int steadyWait() {
+    if (!outage_.on) return -1;
+    Clock::time_point due = connectedAt_ + steadyAfter;
+    if (Clock::now() < due) return std::max(msUntil(due), 1);
+    tellBack(connectedAt_);
+    return -1;
   }
 
   // Serves the connection until it ends; gives why it ended.
@@ -304,7 +355,7 @@ class Rfc2217Line final : public SerialLine {
     std::string why;
     while (!stopping_) {
       pollfd fds[3] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {kickFd_, POLLIN, 0}};
-      int r = poll(fds, 3, flushSettled());
+      int r = poll(fds, 3, sooner(flushSettled(), steadyWait()));
       if (r < 0 && errno != EINTR) return errorText(errno);
       if (fds[2].revents) clear(kickFd_);
       if (r <= 0 || !fds[0].revents) continue;
@@ -331,7 +382,8 @@ class Rfc2217Line final : public SerialLine {
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   std::function<void()> notify_;
-  bool down_ = false;  // the user has been told that the server is out of reach; run's thread only
+  Outage outage_;  // run's thread only, and the destructor's once it has ended
+  Clock::time_point connectedAt_{};
 
   std::mutex mutex_;
   int fd_ = -1;  // changed only by the connecting thread, under mutex_

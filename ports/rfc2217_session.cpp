@@ -101,6 +101,7 @@ ServerInput Rfc2217Session::receive(std::span<const std::uint8_t> bytes) {
       case TelnetEvent::Kind::Subnegotiation:
         if (e.value == telnet::comPortOption) handleComPort(e.payload, in);
         break;
+      case TelnetEvent::Kind::Fault: in.faulty = true; break;
     }
   }
   return in;

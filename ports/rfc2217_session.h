@@ -35,6 +35,7 @@ struct ServerInput {
   Bytes reply;                             // answers owed to the server
   std::vector<ReceivedByte> data;
   std::vector<std::uint8_t> modemStates;   // NOTIFY-MODEMSTATE values, in order
+  bool faulty = false;                     // the server broke the protocol; the connection must go
 };
 
 class Rfc2217Session {

@@ -61,20 +61,31 @@ void TelnetDecoder::feed(std::span<const std::uint8_t> bytes, std::vector<Telnet
         if (b == telnet::iac)
           state_ = State::SubCommand;
         else
-          sub_.push_back(b);
+          holdSubByte(b, events);
         break;
       case State::SubCommand:
         if (b == telnet::iac) {
-          sub_.push_back(b);
           state_ = State::Sub;
+          holdSubByte(b, events);
           break;
         }
         // IAC SE ends it; anything else after IAC is a broken sequence, ended here all the same.
         if (!sub_.empty()) events.push_back({TelnetEvent::Kind::Subnegotiation, sub_[0], Bytes(sub_.begin() + 1, sub_.end())});
         state_ = State::Data;
         break;
+      case State::Faulty: return;
     }
   }
+}
+
+void TelnetDecoder::holdSubByte(std::uint8_t b, std::vector<TelnetEvent>& events) {
+  if (sub_.size() < maxSubnegotiation) {
+    sub_.push_back(b);
+    return;
+  }
+  Bytes().swap(sub_);
+  state_ = State::Faulty;
+  events.push_back({TelnetEvent::Kind::Fault, 0, {}});
 }
 
 }  // namespace ports

@@ -157,6 +157,8 @@ std::optional<Key> namedKey(std::string_view name) {
 ParsedScript parseKeyScript(std::string_view text) {
   ParsedScript parsed;
   int lineNumber = 0;
+  // Editors that save UTF-8 with a byte-order mark put it before the first step.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

@@ -83,9 +83,14 @@ Decoded decodeEscape(std::string_view s) {
   return {1, charKey(ascii::Esc)};
 }
 
+bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 Decoded decodeUtf8Key(std::string_view s) {
   const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(s[0]));
   if (length == 0) return {1, std::nullopt};
+  // A byte that cannot go on the character ends it: what came before was stray and goes alone.
+  for (std::size_t i = 1; i < length && i < s.size(); ++i)
+    if (!isContinuation(s[i])) return {i, std::nullopt};
   if (s.size() < length) return {};
   std::size_t pos = 0;
   std::optional<char32_t> c = decodeUtf8(s, pos);
@@ -132,15 +137,11 @@ std::vector<Key> KeyDecoder::feed(std::string_view bytes, Clock::time_point now)
 std::vector<Key> KeyDecoder::expire(Clock::time_point now) {
   if (pending.empty() || now - pendingSince < escTimeout) return {};
   std::vector<Key> keys;
-  std::string rest = std::move(pending);
+  if (pending.front() == esc) keys.push_back(charKey(ascii::Esc));
+  // The bytes after a lone Esc are the keys typed after it; an unfinished UTF-8 character is
+  // dropped, and what followed it decoded again.
+  std::string rest = pending.substr(1);
   pending.clear();
-  if (rest[0] == esc) {
-    keys.push_back(charKey(ascii::Esc));
-    rest.erase(0, 1);
-  } else {
-    rest.clear();  // an unfinished UTF-8 character
-  }
-  // The bytes after a lone Esc are the keys typed after it.
   for (Key k : feed(rest, now)) keys.push_back(k);
   return keys;
 }

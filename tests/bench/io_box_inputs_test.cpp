@@ -119,6 +119,19 @@ TEST_F(IoBoxSettings, InputFileAndDaRecordFileComeFromTheSettings) {
   std::remove(record.c_str());
 }
 
+// With no screen taken, the port's messages go to standard error at once.
+TEST_F(IoBoxSettings, DaRecordThatTheDiskDoesNotTakeIsToldOnce) {
+  unsetenv("LABKIT_IOBOX");
+  setenv("LABKIT_IOBOX_DA", "/dev/full", 1);
+  setenv("LABKIT_LPT2", "iobox", 1);
+  port.base = 0x278;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) port.writeDac(1, 1234);
+  ports::shutdownPorts();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "LABKIT_IOBOX_DA: /dev/full: No space left on device; the D/A outputs are not all recorded\n");
+}
+
 TEST_F(IoBoxSettings, BadInputFileLeavesThePortOut) {
   std::string inputs = path("iobox-bad");
   write(inputs, "channel 0 sine 1\n");

@@ -2,9 +2,12 @@
 // recorder, player, echo, generator and test put in files and on the D/A converters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -13,6 +16,7 @@
 #include "pc/png.h"
 #include "tests/e2e/picture_compare.h"
 #include "tests/e2e/program_run.h"
+#include "tests/full_disk.h"
 
 namespace e2e {
 namespace {
@@ -28,8 +32,9 @@ struct ScreensRun {
 };
 
 // benchText is the box's inputs as LABKIT_IOBOX reads them; empty for the default bench.
+// adjust changes the request before the run (a signal to send, another working folder).
 ScreensRun runScreens(const std::string& name, const std::string& script, const std::string& benchText = "",
-                      int timeLimitMs = 40000) {
+                      const std::function<void(const ScreensRun&, RunRequest&)>& adjust = {}) {
   ScreensRun run{{}, freshDir("iokasse-screens-" + name)};
   writeFile(run.dir / "keys.txt", script);
   RunRequest request;
@@ -46,7 +51,8 @@ ScreensRun runScreens(const std::string& name, const std::string& script, const 
   for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
     request.environment.push_back({port, ""});
   request.workDir = run.dir;
-  request.timeLimitMs = timeLimitMs;
+  request.timeLimitMs = 40000;
+  if (adjust) adjust(run, request);
   run.result = runProgram(request);
   return run;
 }
@@ -438,6 +444,58 @@ TEST(IokasseScreens, RecorderAndPlayerScreensAndAMissingFile) {
   EXPECT_TRUE(holds(run.text("player-no-file.txt"), "File Not Found !"));
   // The strip chart's newest point lies somewhere in the last 20 pixels of its window.
   expectSamePictureOutside(run.dump() / "player.png", expected / "player.png", {{430, 150, 450, 250}});
+}
+
+// The last "Bytes recorded: N" that the recorder drew.
+long lastBytesRecorded(const std::string& texts) {
+  std::size_t at = texts.rfind("Bytes recorded: ");
+  return at == std::string::npos ? -1 : std::stol(texts.substr(at + 16));
+}
+
+// A user's kill while recording ends it as Esc does: what was buffered is in the file.
+TEST(IokasseScreens, SigtermWhileRecordingKeepsEverySampleTaken) {
+  ScreensRun run = runScreens("recorder-sigterm", "idle\ntype 1\nidle\ntype R\nidle\ntype slow.dat\\r100\\r\n"
+                              "wait 1500\nsnap recording\nwait 20000\n", steadyBench(),
+                              [](const ScreensRun& run, RunRequest& request) {
+                                request.signal = SIGTERM;
+                                request.signalWhenWritten = run.dump() / "recording.txt";
+                              });
+  ASSERT_EQ(run.result.exitCode, 128 + SIGTERM) << run.result.errorOutput;
+  long shown = lastBytesRecorded(run.text("recording.txt"));
+  ASSERT_GT(shown, 50) << run.text("recording.txt");
+  std::vector<std::uint8_t> bytes = fileBytes(run.dir / "SLOW.DAT");
+  EXPECT_GE(static_cast<long>(bytes.size()), shown);
+  EXPECT_LT(bytes.size(), 1000u) << "about 100 samples a second, for two seconds or so";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), std::uint8_t{2600 >> 4}), static_cast<long>(bytes.size()));
+}
+
+// A recording that the disk does not take is said on the recorder's page until a key; a D/A record
+// that /dev/full does not take (the player's zeros from it) is told on standard error at the end.
+TEST(IokasseScreens, RecorderAndDaRecordOnAFullDiskSaySo) {
+  ScreensRun run = runScreens("recorder-full", "idle\ntype 1\nidle\ntype R\nidle\ntype full.dat\\r20000\\r\n"
+                              "wait 2500\nidle\nsnap write-error\ntype x\nidle\n"
+                              "type P\nidle\ntype full.dat\\r20000\\r\nwait 500\ntype \\x20\nidle\ntype Q\nwait 50\n",
+                              steadyBench(), [](const ScreensRun& run, RunRequest& request) {
+                                std::filesystem::create_symlink("/dev/full", run.dir / "FULL.DAT");
+                                request.environment.push_back({"LABKIT_IOBOX_DA", "/dev/full"});
+                              });
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  EXPECT_TRUE(holds(run.text("write-error.txt"), "Write Error ! FULL.DAT is not complete")) << run.text("write-error.txt");
+  EXPECT_EQ(run.result.errorOutput,
+            "LABKIT_IOBOX_DA: /dev/full: No space left on device; the D/A outputs are not all recorded\n");
+}
+
+TEST(IokasseScreens, ScopeTraceThatAFullDiskDoesNotTakeIsSaidInTheStatusLine) {
+  std::filesystem::path disk = freshDir("iokasse-screens-scope-full-disk");
+  labtest::FullDisk full(disk / "disk");
+  if (!full.whyNot().empty()) GTEST_SKIP() << full.whyNot();
+  ScreensRun run = runScreens("scope-full", "idle\ntype 1\nidle\ntype 5\nwait 700\nkey Ins\nwait 300\nsnap not-saved\n"
+                              "key Up\nwait 300\nsnap next-key\nkey Esc\nidle\ntype Q\nwait 50\n",
+                              "", [&](const ScreensRun&, RunRequest& request) { request.workDir = full.dir(); });
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  EXPECT_TRUE(holds(run.text("not-saved.txt"), "Write Error ! OSC1 not saved")) << run.text("not-saved.txt");
+  EXPECT_FALSE(std::filesystem::exists(full.dir() / "OSC1"));
+  EXPECT_TRUE(holds(run.text("next-key.txt"), "SampRate: 20000 Hz")) << run.text("next-key.txt");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // run to its end.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 
 #include "tests/e2e/loopsim_run.h"
@@ -74,6 +76,34 @@ TEST(LoopsimFiles, MacroRecordedAndPlayedBackReachesTheSameScreen) {
   expectSamePicture(playback.dump / "played.png", recording.dump / "recorded.png");
   expectSamePicture(playback.dump / "played.png", expected / "macro-played.png");
   // After the end code the next Esc leaves the system, and the macro has no further system.
+  EXPECT_EQ(playback.text("final.txt"), readFile(expected / "closing.txt"));
+}
+
+// A user's kill while a macro is recorded ends it as Ctrl-C at the menu does: with its end line,
+// so that it plays back to the keyboard's hand-over.
+TEST(LoopsimFiles, SigtermWhileRecordingLeavesTheMacroWithItsEnd) {
+  std::filesystem::path dir = freshDir("loopsim-macro-sigterm");
+  writeFile(dir / "record-keys.txt", "idle\ntype .....\\r\nidle\ntype lesson.mac\\r\nidle\ntype \\r\nidle\n"
+                                     "type 0in\nidle\ntype PPPPPw\nidle\ntype pp\nidle\nsnap recording\nwait 20000\n");
+  RunRequest request;
+  request.program = LABKIT_LOOPSIM;
+  request.environment = {{"LABKIT_SCREEN", "headless"},
+                         {"LABKIT_KEYS", (dir / "record-keys.txt").string()},
+                         {"LABKIT_DUMP", (dir / "record-dump").string()},
+                         {"LABKIT_LOOPSIM_HOOKS", ""},
+                         {"LABKIT_GRAPHICS", ""}};
+  request.workDir = dir;
+  request.signal = SIGTERM;
+  request.signalWhenWritten = dir / "record-dump" / "recording.txt";
+  RunResult recording = runProgram(request);
+  ASSERT_EQ(recording.exitCode, 128 + SIGTERM) << recording.errorOutput;
+  std::string macro = readFile(dir / "lesson.mac");
+  std::string upToTheSystem = recordedMacro.substr(0, recordedMacro.find("\x10Lektion"));
+  EXPECT_EQ(macro, upToTheSystem + "pp\x03\x03\x03\x03\r\n");
+
+  LoopsimRun playback = runLoopsimIn(dir, "play", "idle\ntype lesson.mac\\r\nidle\nsnap handed-over\nkey Esc\n");
+  ASSERT_EQ(playback.result.exitCode, 0) << playback.result.errorOutput;
+  EXPECT_TRUE(std::filesystem::exists(playback.dump / "handed-over.png")) << "the keyboard has the run screen";
   EXPECT_EQ(playback.text("final.txt"), readFile(expected / "closing.txt"));
 }
 

@@ -26,7 +26,11 @@ std::future<RunResult> start(const std::string& program, const std::filesystem::
                              const std::string& cable, const std::string& keys, const std::string& script) {
   std::filesystem::create_directories(dir);
   writeFile(dir / keys, script);
-  RunRequest request{program, {}, linkEnvironment(cable, dir, keys), dir, 30000};
+  RunRequest request;
+  request.program = program;
+  request.environment = linkEnvironment(cable, dir, keys);
+  request.workDir = dir;
+  request.timeLimitMs = 30000;
   return std::async(std::launch::async, [request] { return runProgram(request); });
 }
 

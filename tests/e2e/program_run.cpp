@@ -40,7 +40,10 @@ RunResult runProgram(const RunRequest& request) {
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeLimitMs);
   int status = 0;
+  bool signalled = false;
   while (waitpid(child, &status, WNOHANG) == 0) {
+    if (request.signal && !signalled && std::filesystem::exists(request.signalWhenWritten))
+      signalled = kill(child, request.signal) == 0;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

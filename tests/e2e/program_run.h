@@ -18,6 +18,9 @@ struct RunRequest {
   std::vector<std::pair<std::string, std::string>> environment;  // over this process's; "" unsets
   std::filesystem::path workDir;
   int timeLimitMs = 20000;
+  // Sent to the program once it has written this file (a `snap`), as a user's kill would come.
+  int signal = 0;
+  std::filesystem::path signalWhenWritten;
 };
 
 RunResult runProgram(const RunRequest& request);

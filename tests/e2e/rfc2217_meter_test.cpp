@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -209,7 +210,8 @@ TEST(Rfc2217Meter, ServerGoneIsACommunicationFailureAndDmmbarReadsAgainWhenItIsB
   EXPECT_NE(run.errorOutput.find(setting + "the connection to the server was lost ("), std::string::npos)
       << run.errorOutput;
   EXPECT_NE(run.errorOutput.find("); the port reads as an unplugged cable until it is back.\n"), std::string::npos);
-  EXPECT_NE(run.errorOutput.find(setting + "connected to the server.\n"), std::string::npos) << run.errorOutput;
+  EXPECT_NE(run.errorOutput.find(setting + "connected to the server again after "), std::string::npos) << run.errorOutput;
+  EXPECT_EQ(std::count(run.errorOutput.begin(), run.errorOutput.end(), '\n'), 2) << "one outage, told twice";
 }
 
 }  // namespace

@@ -6,21 +6,9 @@
 # window_run.sh FIXTURE beep: takes it to the graphics screen, beeps twice and ends it.
 # Exits with the fixture's exit code, or 90 when its window did not appear.
 set -u
-fixture=$1
+. "$(dirname "$0")/window_start.sh"
 what=$2
-LABKIT_SCREEN=window "$fixture" 2>stderr.txt &
-pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^labkit_fixture$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  kill "$pid"
-  exit 90
-fi
+start_in_window "$1"
 if [ "$what" = close ]; then
   "$3" "$window"
   wait "$pid"

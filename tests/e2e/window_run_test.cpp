@@ -19,15 +19,15 @@ std::string withoutLeakCheck() {
   return (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
 }
 
-// Runs window_run.sh on a virtual X display in a fresh folder; the folder holds what the run left.
-std::pair<RunResult, std::filesystem::path> runInWindow(const std::string& testName,
+// Runs a script of this folder on a virtual X display in a fresh folder; the folder holds what the
+// run left.
+std::pair<RunResult, std::filesystem::path> runInWindow(const std::string& testName, const std::string& script,
                                                         const std::vector<std::string>& scriptArguments,
                                                         const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::filesystem::path dir = freshDir(testName);
   RunRequest request;
   request.program = "xvfb-run";
-  request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/window_run.sh",
-                       LABKIT_FIXTURE};
+  request.arguments = {"-a", "-s", "-screen 0 1024x768x24", "sh", std::string(LABKIT_E2E_DIR) + "/" + script};
   request.arguments.insert(request.arguments.end(), scriptArguments.begin(), scriptArguments.end());
   request.environment = environment;
   request.environment.push_back({"ASAN_OPTIONS", withoutLeakCheck()});
@@ -50,7 +50,7 @@ TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
   HeadlessRun headless = runFixtureHeadless("window-reference", fixtureTour);
   ASSERT_EQ(headless.result.exitCode, 0) << headless.result.errorOutput;
 
-  auto [result, dir] = runInWindow("window", {"tour"});
+  auto [result, dir] = runInWindow("window", "window_run.sh", {LABKIT_FIXTURE, "tour"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   expectSamePicture(dir / "SCREEN00.PNG", std::filesystem::path(LABKIT_E2E_DIR) / "expected" / "window-echo.png");
   expectSamePicture(dir / "SCREEN01.PNG", headless.dump() / "graphics.png");
@@ -58,7 +58,7 @@ TEST(WindowFixture, PrtScSavesTheHeadlessPicture) {
 
 TEST(WindowFixture, ClosingTheWindowEndsTheProgram) {
   if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
-  auto [result, dir] = runInWindow("window-close", {"close", LABKIT_WINDOW_CLOSE});
+  auto [result, dir] = runInWindow("window-close", "window_run.sh", {LABKIT_FIXTURE, "close", LABKIT_WINDOW_CLOSE});
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }
 
@@ -67,7 +67,7 @@ TEST(WindowFixture, ClosingTheWindowEndsTheProgram) {
 TEST(WindowFixture, NoSoundCardIsSaidOnceInTheProgramsOwnWords) {
   if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
   auto [result, dir] =
-      runInWindow("window-beep", {"beep"}, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "labkit-no-such-card"}});
+      runInWindow("window-beep", "window_run.sh", {LABKIT_FIXTURE, "beep"}, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "labkit-no-such-card"}});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   std::string said = readFile(dir / "stderr.txt");
   EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
@@ -75,6 +75,16 @@ TEST(WindowFixture, NoSoundCardIsSaidOnceInTheProgramsOwnWords) {
   if (first != std::string::npos) {
     EXPECT_EQ(said.find("No sound: ", first + 1), std::string::npos) << said;
   }
+}
+
+// The window's close box while a macro is being recorded ends the macro as Ctrl-C at the menu does.
+TEST(WindowLoopsim, ClosingTheWindowWhileRecordingLeavesTheMacroWithItsEnd) {
+  if (std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << missing;
+  auto [result, dir] = runInWindow("window-macro", "window_macro.sh", {LABKIT_LOOPSIM, LABKIT_WINDOW_CLOSE});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::string macro = readFile(dir / "lesson.mac");
+  EXPECT_TRUE(macro.starts_with("\x01\x02MACRO\x02\x01\r\n")) << macro;
+  EXPECT_TRUE(macro.ends_with("\x03\x03\x03\x03\r\n")) << macro;
 }
 
 // Asked for a window, or a graphics program left to choose: the line comes before the terminal is

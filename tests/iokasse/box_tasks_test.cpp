@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -117,9 +120,31 @@ TEST_F(BoxTasks, ShortWriteStopsTheRecorderAndKeepsWhatTheDiskTook) {
   EXPECT_TRUE(startRecorder("AGAIN.DAT", 0, 8)) << "a new recording can start";
 }
 
+TEST_F(BoxTasks, StoppingTellsWhetherTheFileTookEverySample) {
+  for (const char* name : {"WHOLE.DAT", "/dev/full"}) {
+    ASSERT_TRUE(startRecorder(name, 0, 8));
+    recorderTask().recorded[0] = true;
+    for (int k = 0; k < 10; ++k) record(readingAt(k));
+    EXPECT_EQ(stopRecorder(), name == std::string("WHOLE.DAT")) << name;
+  }
+  EXPECT_EQ(fileBytes("WHOLE.DAT").size(), 10u);
+}
+
 TEST_F(BoxTasks, RecorderRefusesAFileItCannotCreate) {
   EXPECT_FALSE(startRecorder("NO/SUCH/FOLDER.DAT", 0, 8));
   EXPECT_FALSE(boxDriver().tasks.recorderOn);
+}
+
+TEST_F(BoxTasks, PlayerRefusesAFifoOrAFolderWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("FIFO.DAT", 0600), 0);
+  std::filesystem::create_directory("DIR.DAT");
+  std::future<bool> fifo = std::async(std::launch::async, [] { return startPlayer("FIFO.DAT", 0, 8); });
+  bool ended = fifo.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) std::ofstream{"FIFO.DAT"};  // a writer lets the blocked open go on
+  ASSERT_TRUE(ended) << "the open waited for a writer";
+  EXPECT_FALSE(fifo.get());
+  EXPECT_FALSE(startPlayer("DIR.DAT", 0, 8));
+  EXPECT_FALSE(boxDriver().tasks.playerOn);
 }
 
 TEST_F(BoxTasks, PlayerSendsEachSampleToDa0AndStopsAfterTheLast) {

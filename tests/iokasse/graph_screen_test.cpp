@@ -12,6 +12,7 @@
 #include "pc/program.h"
 #include "pc/text.h"
 #include "pc/video.h"
+#include "tests/full_disk.h"
 
 namespace iokasse {
 namespace {
@@ -175,6 +176,18 @@ TEST_F(TraceFiles, EachSaveTakesTheNextFreeNumberAndWritesOneLineAPoint) {
   saveTrace(2, points);
   EXPECT_EQ(read("OSC3"), "0,102\r\n1,204\r\n") << "osc2 counts as OSC2";
   EXPECT_EQ(read("osc2"), "taken");
+}
+
+TEST_F(TraceFiles, ATraceTheDiskDoesNotTakeIsToldAndLeavesNoFile) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  std::filesystem::current_path(disk.dir());
+  std::vector<TracePoint> points(500, TracePoint{0, 100});
+  TraceSave save = saveTrace(500, points.data());
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.name, "OSC1");
+  EXPECT_FALSE(std::filesystem::exists("OSC1"));
+  std::filesystem::current_path(dir);
 }
 
 }  // namespace

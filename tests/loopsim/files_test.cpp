@@ -11,6 +11,7 @@
 #include "loopsim/parameter_line.h"
 #include "loopsim/process.h"
 #include "pc/cp865.h"
+#include "tests/full_disk.h"
 #include "tests/loopsim/file_fixture.h"
 
 namespace loopsim {
@@ -111,6 +112,26 @@ TEST_F(Files, GraphLogThatCannotBeCreated) {
   EXPECT_EQ(lastStatus(), "LOG kan ikke dannesder kan ikke skrives til 0Log0000.PRN");
 }
 
+// On a full disk the new file cannot take its first lines: nothing is left of it, so that the next
+// log takes the same name and the next batch log starts with its header.
+TEST_F(Files, FailedFirstWritesLeaveNoFile) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  std::filesystem::current_path(disk.dir());
+  choose('0');
+  writeGraphLog(*s);
+  EXPECT_EQ(lastStatus(), "LOG kan ikke dannesder kan ikke skrives til 0Log0000.PRN");
+  appendBatchLog(*s);
+  EXPECT_EQ(statusTexts().back(), "Systemparametre kan ikke gemmes i filen: 0BatchLog.INP");
+  EXPECT_FALSE(std::filesystem::exists("0Log0000.PRN"));
+  EXPECT_FALSE(std::filesystem::exists("0BatchLog.INP"));
+
+  std::filesystem::remove(".filler");
+  appendBatchLog(*s);
+  EXPECT_EQ(readWholeFile("0BatchLog.INP"), parameterHeaderLine() + "\r\n" + parameterLine(*s) + "\r\n");
+  std::filesystem::current_path(dir);
+}
+
 TEST_F(Files, TwoBatchLogEntriesInARowOnANewProcessType) {
   choose('0');
   appendBatchLog(*s);
@@ -151,6 +172,15 @@ TEST_F(Files, WhileRecordingTheSystemGoesIntoTheMacro) {
                                              parameterHeaderLine() + "\r\n" + parameterLine(*s) + "\r\n" +
                                              "\x03\x03\x03\x03\r\n");
   EXPECT_FALSE(std::filesystem::exists("0BatchLog.INP"));
+}
+
+TEST_F(Files, SystemThatCannotGoIntoTheMacroEndsTheRecording) {
+  choose('0');
+  ASSERT_TRUE(startRecording("lesson.mac"));
+  macroUnit().file = createFile("/dev/full");
+  appendBatchLog(*s);
+  EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Systemparametre gemmes i macrofil", recordingStopped}));
+  EXPECT_FALSE(macroUnit().recording);
 }
 
 TEST_F(Files, WhilePlayingNothingIsWritten) {

@@ -77,6 +77,22 @@ TEST_F(Macro, RecordedKeysOfAFixedSequence) {
   EXPECT_EQ(readWholeFile("rec.mac"), signatureLine + "p\x18M\x19;\x16\x16\x16\x16x" + endMark);
 }
 
+// /dev/full stands for a disk that takes no more.
+TEST_F(Macro, RecordingEndsWhenItsFileTakesNoMore) {
+  EXPECT_FALSE(startRecording("/dev/full"));
+  EXPECT_FALSE(macroUnit().recording);
+
+  ASSERT_TRUE(startRecording("rec.mac"));
+  push(typed("ab"));
+  EXPECT_EQ(readKeys(1), std::vector<int>{'a'});
+  macroUnit().file = createFile("/dev/full");
+  EXPECT_EQ(readKeys(1), std::vector<int>{'b'}) << "the key still counts";
+  EXPECT_FALSE(macroUnit().recording);
+  EXPECT_TRUE(statusShown(recordingStopped));
+  closeMacro();
+  EXPECT_EQ(readWholeFile("rec.mac"), signatureLine + "a");
+}
+
 TEST_F(Macro, FunctionKeyMenuEntries) {
   struct Case {
     const char* what;

@@ -10,6 +10,7 @@
 #include "pc/cp865.h"
 #include "pc/printer.h"
 #include "pc/text.h"
+#include "tests/full_disk.h"
 
 namespace meter {
 namespace {
@@ -112,6 +113,24 @@ TEST_F(DmmbarReading, RecordFileThatCannotBeWrittenIsClosedAndTheRunGoesOn) {
   EXPECT_NE(screenText(24, 5, 76).find("RECORD FILE CLOSED"), std::string::npos);
   read("DC-2.0000 V  \r");
   EXPECT_EQ(screenText(16, 45, 48), "   2");
+}
+
+// A disk that fills up in the middle of a record takes none of it: the file ends with a whole line.
+TEST_F(DmmbarReading, FullDiskLeavesNoRecordCut) {
+  labtest::FullDisk disk(dir / "full", 1);
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  d.settings.functionCaption = "DC VOLTAGE (V)";
+  d.settings.fileOpen = true;
+  ASSERT_FALSE(createRecordFile(d.recordFile, (disk.dir() / "R.PRN").string()));
+  for (int i = 0; i < 1000 && d.settings.fileOpen; ++i) read("DC-1.2345 V  \r");
+  ASSERT_FALSE(d.settings.fileOpen);
+  EXPECT_NE(screenText(24, 5, 76).find("RECORD FILE CLOSED"), std::string::npos);
+  std::string text = fileText(disk.dir() / "R.PRN");
+  const std::string header = "\"DC VOLTAGE (V)- V  \"\r\n", record = "\"-1.2345\"\r\n";
+  ASSERT_GT(text.size(), labtest::FullDisk::pageSize - record.size());
+  EXPECT_EQ(text.substr(0, header.size()), header);
+  EXPECT_EQ((text.size() - header.size()) % record.size(), 0u) << text.substr(text.size() - 20);
+  EXPECT_EQ(text.substr(text.size() - record.size()), record);
 }
 
 TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {

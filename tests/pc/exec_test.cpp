@@ -117,6 +117,32 @@ TEST_F(StartInPlaceTest, FailuresFoundFirstLeaveTheProgramAsItWas) {
   setPresenter(nullptr);
 }
 
+TEST_F(StartInPlaceTest, AProgramOfAnotherUserOrWritableByOthersIsNotStarted) {
+  makeFile("GROUP.EXE", "#!/bin/sh\n", executable | fs::perms::group_write);
+  makeFile("OTHERS.EXE", "#!/bin/sh\n", executable | fs::perms::others_write);
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"GROUP.EXE", "Path/File access error: GROUP.EXE may be changed by other users, not started"},
+      {"OTHERS.EXE", "Path/File access error: OTHERS.EXE may be changed by other users, not started"},
+  };
+  // Only root can give a file away; another user's file is then refused too.
+  fs::path foreign = makeFile("FOREIGN.EXE", "#!/bin/sh\n", executable);
+  if (::chown(foreign.c_str(), 54321, 54321) == 0)
+    cases.push_back({"FOREIGN.EXE", "Path/File access error: FOREIGN.EXE belongs to user 54321, not started"});
+  for (const Case& c : cases) {
+    auto* presenter = new NotingPresenter;
+    setPresenter(std::unique_ptr<Presenter>(presenter));
+    StartFailure f = startInPlace((dir_ / c.name).string(), {});
+    EXPECT_EQ(f.dosError, 5) << c.name;
+    EXPECT_EQ(f.message, c.message);
+    EXPECT_EQ(currentPresenter(), presenter) << c.name;
+  }
+  setPresenter(nullptr);
+}
+
 TEST_F(StartInPlaceTest, AFailedHandOverReopensThePresenter) {
   makeFile("DMM.EXE", "#!/bin/sh\necho started\n", executable);
   makeFile("MZ.EXE", "MZ\x01\x02 no program for this system", executable);

@@ -62,6 +62,14 @@ TEST(KeyScript, WholeScriptWithComments) {
   EXPECT_EQ(std::get<TypeStep>(parsed.script.steps[3]).keys, chars("x"));
 }
 
+TEST(KeyScript, ByteOrderMarkBeforeTheFirstStepIsPassedOver) {
+  ParsedScript parsed = parseKeyScript("\xEF\xBB\xBFidle\r\ntype \xEF\xBB\xBF\n");
+  ASSERT_FALSE(parsed.error) << parsed.error->message;
+  ASSERT_EQ(parsed.script.steps.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<IdleStep>(parsed.script.steps[0]));
+  EXPECT_FALSE(parseKeyScript("\xEF\xBB\xBF# note\nidle").error);
+}
+
 TEST(KeyScript, BadLinesGiveTheirLineNumber) {
   struct Case {
     std::string_view script;

@@ -1,11 +1,13 @@
 #include "pc/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -94,6 +96,39 @@ TEST_F(PrinterTest, ClosingReportsAFailedCommand) {
   std::optional<PrinterFault> f = closePrinter();
   ASSERT_TRUE(f);
   EXPECT_NE(f->message.find("exit status 2"), std::string::npos) << f->message;
+}
+
+// Said at the line that met it, with the command's own first words, and nothing on the screen.
+TEST_F(PrinterTest, ACommandThatCannotRunIsAFaultAtItsFirstLine) {
+  printTo("|nonexistentcmd");
+  ::testing::internal::CaptureStderr();
+  std::optional<PrinterFault> f = printLine("the only reading");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(f);
+  EXPECT_NE(f->message.find("nonexistentcmd: not found"), std::string::npos) << f->message;
+}
+
+TEST_F(PrinterTest, AFifoThatNobodyReadsIsAFaultNotAWait) {
+  fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  printTo(fifo.string());
+  std::future<std::optional<PrinterFault>> printed = std::async(std::launch::async, [] { return printLine("lost"); });
+  bool ended = printed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) std::ifstream{fifo};  // a reader lets the blocked open go on
+  ASSERT_TRUE(ended) << "the open waited for a reader";
+  std::optional<PrinterFault> f = printed.get();
+  ASSERT_TRUE(f);
+  EXPECT_NE(f->message.find("No such device or address"), std::string::npos) << f->message;
+}
+
+TEST_F(PrinterTest, TheEndWaitsForACommandOnlyAFewSeconds) {
+  printTo("|sleep 30");
+  EXPECT_EQ(printLine("line"), std::nullopt);
+  auto start = std::chrono::steady_clock::now();
+  std::optional<PrinterFault> f = closePrinter();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  ASSERT_TRUE(f);
+  EXPECT_NE(f->message.find("sleep 30 has not finished"), std::string::npos) << f->message;
 }
 
 }  // namespace

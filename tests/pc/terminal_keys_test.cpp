@@ -29,6 +29,10 @@ const KeyCase keyCases[] = {
     {"æøåÆØÅ", {charKey(0x91), charKey(0x9B), charKey(0x86), charKey(0x92), charKey(0x9D), charKey(0x8F)}},
     {"éüöÿ", {charKey(0x82), charKey(0x81), charKey(0x94), charKey(0x98)}},
     {"€a", {charKey('a')}},  // not in the code page
+    // A stray byte that is not UTF-8 goes alone; the keys after it count.
+    {"7\xe6\r", {charKey('7'), charKey(13)}},
+    {"\xc3x\xe2\x82y\xf0\x9f\x98\x1b[A", {charKey('x'), charKey('y'), extendedKey(scan::Up)}},
+    {"\xa6\xff\xfez", {charKey('z')}},
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {extendedKey(scan::Up), extendedKey(scan::Down), extendedKey(scan::Right), extendedKey(scan::Left)}},
     {"\x1bOA\x1bOD\x1bOH\x1bOF", {extendedKey(scan::Up), extendedKey(scan::Left), extendedKey(scan::Home), extendedKey(scan::End)}},
     {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
@@ -82,6 +86,9 @@ TEST(KeyDecoder, BytesAfterTheTimeOutAreKeysOfTheirOwn) {
   EXPECT_EQ(decoder.expire(t0 + milliseconds(60)), (std::vector{charKey(27), charKey('[')}));
   decoder.feed("\xc3", t0);
   EXPECT_TRUE(decoder.expire(t0 + milliseconds(60)).empty());  // half a letter is dropped
+  EXPECT_TRUE(decoder.pending.empty());
+  decoder.feed("\xe6\x80", t0);
+  EXPECT_TRUE(decoder.expire(t0 + milliseconds(60)).empty());
   EXPECT_TRUE(decoder.pending.empty());
 }
 

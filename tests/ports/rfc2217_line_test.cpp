@@ -91,6 +91,8 @@ class FakeServer {
     received_.clear();
   }
   int connections() const { return connections_; }
+  // Takes the option and hangs up at once, as a server whose device is gone does.
+  void dropEveryClient() { dropEveryClient_ = true; }
 
  private:
   void run() {
@@ -105,7 +107,7 @@ class FakeServer {
       }
       ++connections_;
       send({telnet::iac, telnet::doOption, telnet::comPortOption});
-      serve(fd);
+      if (!dropEveryClient_) serve(fd);
       std::lock_guard lock(mutex_);
       close(client_);
       client_ = -1;
@@ -128,6 +130,7 @@ class FakeServer {
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
+  std::atomic<bool> dropEveryClient_{false};
   std::thread thread_;
   std::mutex mutex_;
   int client_ = -1;
@@ -281,6 +284,38 @@ TEST(Rfc2217Line, LostServerIsAnUnpluggedCableUntilItIsBack) {
   EXPECT_TRUE(contains(again, sub({5, 8}))) << "and tells the settings again";
   EXPECT_FALSE(contains(again, {'x'}));
   EXPECT_TRUE(eventually([&] { return notices.any("connected to the server"); }));
+}
+
+TEST(Rfc2217Line, EndlessSubnegotiationEndsTheConnection) {
+  FakeServer server;
+  Notices notices;
+  NetworkUart port(server.port(), notices);
+  ASSERT_TRUE(eventually([&] { return contains(server.received(), sub({11, 0xff, 0xff})); }));
+  Bytes endless = {0xff, 0xfa, 0x2c};
+  endless.resize(2 * TelnetDecoder::maxSubnegotiation, 'x');
+  server.send(endless);
+  EXPECT_TRUE(eventually([&] {
+    return notices.any("the connection to the server was lost (the server sent a subnegotiation longer than");
+  }));
+  EXPECT_TRUE(eventually([&] { return server.connections() == 2; })) << "and a new one is made";
+}
+
+TEST(Rfc2217Line, AServerThatDropsEveryConnectionIsToldOnceWithItsLengthAndTries) {
+  FakeServer server;
+  server.dropEveryClient();
+  Notices notices;
+  {
+    NetworkUart port(server.port(), notices);
+    ASSERT_TRUE(eventually([&] { return server.connections() >= 4; }, 10s));
+  }
+  std::lock_guard lock(notices.mutex);
+  ASSERT_EQ(notices.said.size(), 2u) << notices.said.back();
+  EXPECT_TRUE(notices.said[0].starts_with("the connection to the server was lost (")) << notices.said[0];
+  const std::string& end = notices.said[1];
+  std::size_t and_ = end.find(" s and ");
+  ASSERT_NE(and_, std::string::npos) << end;
+  EXPECT_GE(std::stoi(end.substr(and_ + 7)), 3) << end;
+  EXPECT_TRUE(end.ends_with(" retries")) << end;
 }
 
 TEST(Rfc2217Line, ServerAbsentAtTheStartIsWaitedFor) {

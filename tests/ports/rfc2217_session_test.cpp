@@ -201,3 +201,36 @@ TEST(Rfc2217Session, ModemStateGivesLevelsAndKeepsChangesUntilTaken) {
 }
 
 }  // namespace
+
+TEST(TelnetDecoder, SubnegotiationWithoutAnEndIsAFaultAndHoldsNoMore) {
+  TelnetDecoder decoder;
+  std::vector<TelnetEvent> events;
+  decoder.feed(Bytes{0xff, 0xfa, 0x2c}, events);
+  Bytes endless(64 * 1024, 'x');
+  for (int chunk = 0; chunk < 64; ++chunk) {  // 4 MB, with doubled 0xFF now and then
+    endless[chunk] = 0xff;
+    endless[chunk + 1] = 0xff;
+    decoder.feed(endless, events);
+    ASSERT_LE(decoder.held(), TelnetDecoder::maxSubnegotiation);
+  }
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, TelnetEvent::Kind::Fault);
+
+  // The longest command a server sends passes whole.
+  TelnetDecoder fresh;
+  events.clear();
+  Bytes signature(TelnetDecoder::maxSubnegotiation - 2, 's');
+  Bytes longest = sub({100});
+  longest.insert(longest.end() - 2, signature.begin(), signature.end());
+  fresh.feed(longest, events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, TelnetEvent::Kind::Subnegotiation);
+  EXPECT_EQ(events[0].payload.size(), signature.size() + 1);
+}
+
+TEST(Rfc2217Session, AFaultFromTheServerIsReported) {
+  Rfc2217Session s;
+  Bytes endless = {0xff, 0xfa, 0x2c};
+  endless.resize(4096, 'x');
+  EXPECT_TRUE(s.receive(endless).faulty);
+}
