@@ -2,6 +2,7 @@
 // Macro files: the keys of the run screen recorded with pauses, delays, texts for the class,
 // comments and embedded systems, and played back later; and the batch file given at start-up
 // instead of a macro. One macro state exists for the program.
+#include <optional>
 #include <string>
 
 #include "loopsim/dos_file.h"
@@ -21,7 +22,7 @@ struct MacroState {
   int keyDelay = 0;     // ms after each character read from a macro
   int delayUnit = 1000;  // ms per delay entry
   bool batchOpen = false;
-  bool textOnShow = false;  // a macro text is in the status line
+  std::optional<int> textShownAt;  // the status line's change count when a macro text was put there
 };
 
 MacroState& macroUnit();
