@@ -25,6 +25,7 @@ struct TextFile {
   explicit operator bool() const { return handle != nullptr; }
 };
 
+// Nothing for a folder.
 TextFile openForReading(const std::string& path);
 TextFile createFile(const std::string& path);
 TextFile openForAppending(const std::string& path);

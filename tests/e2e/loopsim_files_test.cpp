@@ -107,13 +107,17 @@ TEST(LoopsimFiles, BatchFileRunsItsSystemsToTheEnd) {
   EXPECT_EQ(run.text("final.txt"), readFile(expected / "closing.txt"));
 }
 
-TEST(LoopsimFiles, StartQuestionRefusesAMissingFileAndAnInputWhileRecording) {
+TEST(LoopsimFiles, StartQuestionRefusesAMissingFileAFolderAndAnInputWhileRecording) {
   std::filesystem::path dir = freshDir("loopsim-start");
   writeFile(dir / "old.inp", "");
+  std::filesystem::create_directory(dir / "lessons");
   LoopsimRun run = runLoopsimIn(dir, "run", R"(idle
 type missing.mac\r
 idle
 snap missing
+type \rlessons\r
+idle
+snap folder
 type \r.....\rno/such/folder.mac\r
 idle
 snap not-created
@@ -126,9 +130,10 @@ type \rq\r
 )");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("missing.txt"), "Fejl i filnavn   - tast retur og prøv igen")) << run.text("missing.txt");
+  EXPECT_TRUE(holds(run.text("folder.txt"), "Fejl i filnavn   - tast retur og prøv igen")) << run.text("folder.txt");
   EXPECT_TRUE(holds(run.text("not-created.txt"), "Fejl i filnavn")) << run.text("not-created.txt");
   EXPECT_TRUE(holds(run.text("while-recording.txt"), "Macroinput kan ikke bruges mens der optages macro")) << run.text("while-recording.txt");
-  EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\n");
+  EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\nbell\n");
   EXPECT_EQ(readFile(dir / "new.mac"), std::string("\x01\x02MACRO\x02\x01\r\n\x03\x03\x03\x03\r\n"));
 }
 
