@@ -47,7 +47,8 @@ void closeMacro();
 // Whether the systems come from a start-up file rather than from the menus.
 bool inputGiven();
 // The next system from the macro or batch file; leaves processType blank when there is none.
-void nextSystem(LoopSystem& s);
+// Gives why a system line on the way was skipped, or nothing.
+std::string nextSystem(LoopSystem& s);
 
 // The macro entries that the batch-log key writes while recording: a pause, Esc and an empty
 // comment on a line of their own, then a line of text.
