@@ -50,6 +50,35 @@ TEST(PtyLine, OutsideProgramTalksThroughTheLink) {
   EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with the port";
 }
 
+TEST(PtyLine, DiscardLeavesOnlyWhatComesAfter) {
+  std::string link = ::testing::TempDir() + "labkit-pty-discard-" + std::to_string(getpid());
+  OpenResult<SerialLine> opened = openPtyLine(link);
+  ASSERT_TRUE(opened) << opened.error;
+  SerialLine* line = opened.line.get();
+  Uart uart(std::move(opened.line), [](bool) {});
+  line->startWatching([] {});
+  int outside = open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(outside, 0);
+  const std::string old(6000, 'x');
+  for (std::size_t done = 0; done < old.size();) {
+    ssize_t n = write(outside, old.data() + done, old.size() - done);
+    ASSERT_GT(n, 0);
+    done += static_cast<std::size_t>(n);
+  }
+  std::this_thread::sleep_for(200ms);
+  uart.discardReceived();
+  ASSERT_EQ(write(outside, "ok", 2), 2);
+  std::string got;
+  for (auto end = std::chrono::steady_clock::now() + 500ms; std::chrono::steady_clock::now() < end;)
+    if (uart.read(uartReg::lineStatus) & lsr::dataReady)
+      got += static_cast<char>(uart.read(uartReg::data));
+    else
+      std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(got, "ok");
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
+  close(outside);
+}
+
 TEST(PtyLine, RefusesToReplaceAFileThatIsNoLink) {
   std::string path = ::testing::TempDir() + "labkit-pty-file-" + std::to_string(getpid());
   fclose(fopen(path.c_str(), "w"));

@@ -84,6 +84,28 @@ TEST(TtyLine, CarriesBytesAt1200Baud7N2ThroughAPseudoTerminal) {
   EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
+// More than the line keeps arrives while nobody reads; after the discard only what comes next is
+// there, with no overrun for what was lost before.
+TEST(TtyLine, DiscardLeavesOnlyWhatComesAfter) {
+  PtyPair pty;
+  OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
+  ASSERT_TRUE(opened) << opened.error;
+  SerialLine* line = opened.line.get();
+  Uart uart(std::move(opened.line), [](bool) {});
+  line->startWatching([] {});
+  const std::string old(6000, 'x');
+  for (std::size_t done = 0; done < old.size();) {
+    ssize_t n = write(pty.master, old.data() + done, old.size() - done);
+    ASSERT_GT(n, 0);
+    done += static_cast<std::size_t>(n);
+  }
+  std::this_thread::sleep_for(200ms);
+  uart.discardReceived();
+  ASSERT_EQ(write(pty.master, "ok", 2), 2);
+  EXPECT_EQ(receiveAll(uart, 3), "ok");
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
+}
+
 TEST(TtyLine, PseudoTerminalHasNoModemLinesAndReadsThemOff) {
   PtyPair pty;
   OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
