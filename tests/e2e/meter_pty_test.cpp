@@ -85,7 +85,7 @@ struct ContinuousMeter {
       auto next = std::chrono::steady_clock::now();
       for (int sent = 0; !stop;) {
         if (std::chrono::steady_clock::now() >= next) {
-          char frame[15];
+          char frame[32];
           std::snprintf(frame, sizeof frame, "DC 0.%04d V  \r", sent % 10000);
           if (write(fd, frame, 14) != 14) break;
           ++sent;
