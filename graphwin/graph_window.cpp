@@ -162,6 +162,7 @@ void setYRange(GraphWindow& w, double yMin, double yMax) {
 
 void drawWindow(GraphWindow& w, int samples, int firstSample, double T) {
   clearToWindow(w);
+  ++w.statusChanges;
   drawTitles(w);
   drawAxes(w);
   long long k = xTickSamples(samples);
@@ -208,7 +209,8 @@ void drawSeries(const GraphWindow& w, std::span<const double> values, int count,
   }
 }
 
-void showStatus(const GraphWindow& w, std::string_view text) {
+void showStatus(GraphWindow& w, std::string_view text) {
+  ++w.statusChanges;
   pc::setFillStyle(pc::FillPattern::Solid, w.statusBackColour);
   pc::bar(0, w.height - 11, w.width, w.height + 1);
   pc::setColor(w.statusTextColour);

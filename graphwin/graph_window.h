@@ -24,6 +24,7 @@ struct GraphWindow {
   int axisColour = 0, textColour = 0, backColour = 0, statusTextColour = 0, statusBackColour = 0;
   std::string leftTitle, rightTitle;
   std::string axisName;  // names the x tick step in the scale label
+  int statusChanges = 0;  // counts every write and wipe of the status line, so a text's owner can tell it is still there
 };
 
 // The window that the programs draw on, set up by initWindow when first used.
@@ -51,6 +52,6 @@ void setPlotStyle(GraphWindow& w, bool markers, int style, int colour, bool hasS
 void drawSeries(const GraphWindow& w, std::span<const double> values, int count, double T);
 
 // Replaces the status line at the bottom with text; a text of blanks clears it.
-void showStatus(const GraphWindow& w, std::string_view text);
+void showStatus(GraphWindow& w, std::string_view text);
 
 }  // namespace graphwin

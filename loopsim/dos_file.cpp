@@ -1,5 +1,7 @@
 #include "loopsim/dos_file.h"
 
+#include <sys/stat.h>
+
 namespace loopsim {
 namespace {
 
@@ -7,7 +9,13 @@ TextFile opened(const std::string& path, const char* mode) { return TextFile{std
 
 }  // namespace
 
-TextFile openForReading(const std::string& path) { return opened(path, "rb"); }
+// A folder opens on Linux but reads as nothing; DOS refused to open one as a file.
+TextFile openForReading(const std::string& path) {
+  TextFile file = opened(path, "rb");
+  struct stat info {};
+  if (file && (::fstat(::fileno(file.handle.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.handle.reset();
+  return file;
+}
 TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), "wb"); }
 TextFile openForAppending(const std::string& path) { return opened(path, "ab"); }
 

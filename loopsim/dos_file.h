@@ -25,6 +25,7 @@ struct TextFile {
   explicit operator bool() const { return handle != nullptr; }
 };
 
+// Nothing for a folder.
 TextFile openForReading(const std::string& path);
 // A new file under the program's own (code page 865) name.
 TextFile createFile(const std::string& name);

@@ -66,6 +66,7 @@ const std::array<std::string, 37>& helpLines() {
 void showHelp(const ColourTable& colours) {
   pc::setBkColor(colours.helpBack);
   pc::clearDevice();
+  ++graphwin::unitWindow().statusChanges;  // the help covers the status line too
   pc::setColor(colours.panelText);
   pc::outTextXY(10, lineSpacing, titleLine);
   int y = 4 * lineSpacing;  // two blank lines under the title

@@ -17,9 +17,17 @@ unsigned char handOut(MacroState& m, pc::Key key) {
 }
 
 void showMacroStatus(MacroState& m, const std::string& text) {
-  m.textOnShow = false;
+  m.textShownAt.reset();
   graphwin::showStatus(graphwin::unitWindow(), text);
 }
+
+void showMacroText(MacroState& m, const std::string& text) {
+  graphwin::GraphWindow& w = graphwin::unitWindow();
+  graphwin::showStatus(w, text);
+  m.textShownAt = w.statusChanges;
+}
+
+bool macroTextOnShow(const MacroState& m) { return m.textShownAt == graphwin::unitWindow().statusChanges; }
 
 unsigned char readKey() {
   MacroState& m = macroUnit();

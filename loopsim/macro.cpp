@@ -66,14 +66,16 @@ void closeMacro() {
 
 bool inputGiven() { return !macroUnit().inputName.empty(); }
 
-void nextSystem(LoopSystem& s) {
+std::string nextSystem(LoopSystem& s) {
   MacroState& m = macroUnit();
   s.processType = ' ';
-  if (!m.playing && !m.batchOpen) return;
-  if (!readParameterLine(m.file, s)) {
+  std::string skipped;
+  if (!m.playing && !m.batchOpen) return skipped;
+  if (!readParameterLine(m.file, s, skipped)) {
     s.processType = ' ';
     m.inputName.assign(1, ' ');
   }
+  return skipped;
 }
 
 bool writeMacroPauseAndLeave() {

@@ -2,6 +2,7 @@
 // Macro files: the keys of the run screen recorded with pauses, delays, texts for the class,
 // comments and embedded systems, and played back later; and the batch file given at start-up
 // instead of a macro. One macro state exists for the program.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ struct MacroState {
   int keyDelay = 0;     // ms after each character read from a macro
   int delayUnit = 1000;  // ms per delay entry
   bool batchOpen = false;
-  bool textOnShow = false;  // a macro text is in the status line
+  std::optional<int> textShownAt;  // the status line's change count when a macro text was put there
 };
 
 MacroState& macroUnit();
@@ -52,7 +53,8 @@ void closeMacro();
 // Whether the systems come from a start-up file rather than from the menus.
 bool inputGiven();
 // The next system from the macro or batch file; leaves processType blank when there is none.
-void nextSystem(LoopSystem& s);
+// Gives why a system line on the way was skipped, or nothing.
+std::string nextSystem(LoopSystem& s);
 
 // The macro entries that the batch-log key writes while recording: a pause, Esc and an empty
 // comment on a line of their own, then a line of text.

@@ -15,8 +15,11 @@ pc::Key keyboardKey();
 // The key as the reader hands it out: the character, with an extended key's scan code pending.
 unsigned char handOut(MacroState& m, pc::Key key);
 
-// The status line of the run screen; a macro text shown there counts until the next message.
+// The status line of the run screen: a message of the macro itself, or a text for the class,
+// which stays on show until anything writes or wipes the status line.
 void showMacroStatus(MacroState& m, const std::string& text);
+void showMacroText(MacroState& m, const std::string& text);
+bool macroTextOnShow(const MacroState& m);
 
 std::optional<unsigned char> playedKey(MacroState& m);
 std::optional<unsigned char> recordedKey(MacroState& m);

@@ -47,7 +47,7 @@ int delayCodes(MacroState& m) {
 
 // The class sees the screen until a key is pressed; Ctrl-C as the last key ends the program.
 void pause(MacroState& m) {
-  if (!m.textOnShow) showMacroStatus(m, "PAUSE");
+  if (!macroTextOnShow(m)) showMacroStatus(m, "PAUSE");
   pc::Key key;
   do key = keyboardKey();
   while (pc::keyPressed());
@@ -93,8 +93,7 @@ std::optional<unsigned char> playedKey(MacroState& m) {
       case macro::toKeyboard: m.fromKeyboard = true; return std::nullopt;
       case macro::skipLine: skipAfterKey = true; break;
       case macro::textStart:
-        showMacroStatus(m, textUpTo(m, macro::textEnd, macro::textStart));
-        m.textOnShow = true;
+        showMacroText(m, textUpTo(m, macro::textEnd, macro::textStart));
         break;
       case macro::comment: textUpTo(m, macro::comment, macro::comment); break;
       case macro::suspend:

@@ -24,12 +24,16 @@ void runSystems(loopsim::LoopSystem& system) {
   loopsim::GraphSelection selection;
   for (;;) {
     loopsim::resetToDefaults(system);
+    std::string skipped;
     if (loopsim::inputGiven())
-      loopsim::nextSystem(system);
+      skipped = loopsim::nextSystem(system);
     else
       loopsim::chooseSystem(system);
-    if (system.processType == ' ') return;
-    if (loopsim::runSystem(system, selection)) return;
+    if (system.processType == ' ') {
+      if (!skipped.empty()) loopsim::showNotes({skipped});
+      return;
+    }
+    if (loopsim::runSystem(system, selection, skipped)) return;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loopsim/process.h"
+#include "pc/cp865.h"
 #include "pc/numtext.h"
 
 namespace loopsim {
@@ -73,6 +74,11 @@ constexpr std::array<Real LoopSystem::*, 10> controllerFields{
 constexpr std::array<Real LoopSystem::*, 6> converterFields{&LoopSystem::daBits, &LoopSystem::daMin, &LoopSystem::daMax,
                                                             &LoopSystem::adBits, &LoopSystem::adMin, &LoopSystem::adMax};
 
+// The line's "#" and types name it in the message.
+std::string refusal(const std::string& line, const char* why) {
+  return "Linjen " + line.substr(0, 1 + typeCount) + pc::toCp865(std::string(" er sprunget over: ") + why);
+}
+
 }  // namespace
 
 std::string parameterHeaderLine() {
@@ -96,10 +102,10 @@ std::string parameterLine(const LoopSystem& s) {
   return line + ' ';
 }
 
-bool parseParameterLine(const std::string& line, LoopSystem& s) {
-  if (line.size() < 1 + typeCount || line[0] != '#') return false;
+LineRead parseParameterLine(const std::string& line, LoopSystem& s) {
+  if (line.size() < 1 + typeCount || line[0] != '#') return {};
   // The process type heads the names of the logs; a slash would put them in another folder.
-  if (line[1] == '/') return false;
+  if (line[1] == '/') return {};
   std::vector<std::string> numbers = words(line.substr(1 + typeCount));
   std::size_t next = 0;
   auto readReals = [&](std::span<Real> into) {
@@ -114,13 +120,16 @@ bool parseParameterLine(const std::string& line, LoopSystem& s) {
   std::array<Real, systemFields.size()> system{};
   std::array<Real, controllerFields.size()> controller{};
   std::array<Real, converterFields.size()> converters{5, -2, 2, 5, -2, 2};
-  if (!readReals(system) || next >= numbers.size()) return false;
+  if (!readReals(system) || next >= numbers.size()) return {};
   pc::ValResult<std::int32_t> samples = pc::readInteger(numbers[next++]);
-  if (!samples.ok() || !readReals(controller)) return false;
+  if (!samples.ok() || !readReals(controller)) return {};
   char adType = line[3], daType = line[4];
-  if (numbers.size() > next && (daType != ' ' || adType != ' ') && !readReals(converters)) return false;
-  // The blocks divide by the sampling time, and the ball by its rod length.
-  if (system[tenteredIndex] <= 0 || (isBallProcess(line[1]) && system[kprocesIndex] <= 0)) return false;
+  if (numbers.size() > next && (daType != ' ' || adType != ' ') && !readReals(converters)) return {};
+  // The blocks divide by the sampling time, and the ball by its rod length. Both are written with
+  // four decimals, so a value below 0.00005 comes back as 0.
+  if (system[tenteredIndex] <= 0) return {false, refusal(line, "T skal være større end 0")};
+  if (isBallProcess(line[1]) && system[kprocesIndex] <= 0)
+    return {false, refusal(line, "Kproces (stanglængde) skal være større end 0")};
 
   for (std::size_t i = 0; i < system.size(); ++i) s.*systemFields[i] = system[i];
   s.samples = samples.value;
@@ -130,13 +139,15 @@ bool parseParameterLine(const std::string& line, LoopSystem& s) {
   s.controllerType = normalController(line[2]);
   s.adType = normalAd(adType);
   s.daType = normalDa(daType);
-  return true;
+  return {true, {}};
 }
 
-bool readParameterLine(TextFile& file, LoopSystem& s) {
+bool readParameterLine(TextFile& file, LoopSystem& s, std::string& skipped) {
   while (std::optional<TextLine> line = readLine(file, maxLineLength)) {
     if (line->cut) continue;
-    if (parseParameterLine(line->text, s) && s.processType != ' ') return true;
+    LineRead read = parseParameterLine(line->text, s);
+    if (read && s.processType != ' ') return true;
+    if (!read.refusal.empty()) skipped = read.refusal;
   }
   return false;
 }

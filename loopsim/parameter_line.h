@@ -16,11 +16,16 @@ std::string parameterLine(const LoopSystem& s);
 
 // Reads a "#" line into s: the types, the numbers, and the converters (5-bit over -2 ... 2 unless
 // the line gives them). False, with s unchanged, when the line is not one system or its numbers do
-// not read.
-bool parseParameterLine(const std::string& line, LoopSystem& s);
+// not read; a line whose numbers read but cannot be run says why, for the user.
+struct LineRead {
+  bool system = false;
+  std::string refusal;
+  explicit operator bool() const { return system; }
+};
+LineRead parseParameterLine(const std::string& line, LoopSystem& s);
 
-// The next system of a batch or macro file: lines that are no system are skipped. False at the end
-// of the file.
-bool readParameterLine(TextFile& file, LoopSystem& s);
+// The next system of a batch or macro file: lines that are no system are skipped, and skipped
+// tells why the last refused one was. False at the end of the file.
+bool readParameterLine(TextFile& file, LoopSystem& s, std::string& skipped);
 
 }  // namespace loopsim

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -58,7 +60,15 @@ const ParameterKey* parameterOf(char letter) {
   return nullptr;
 }
 
-int roundedSamples(Real x) { return static_cast<int>(pc::roundHalfAway(x)); }
+// Kept within lo ... hi while still 64 bits wide: a sampling time just above the step gives
+// counts far beyond what an int holds.
+int roundedSamples(Real x, int lo, int hi) {
+  return static_cast<int>(std::clamp<std::int64_t>(pc::roundHalfAway(x), lo, hi));
+}
+
+// Decimal steps do not add up exactly in binary (nine steps of 0.1 down from 1 leave T 1.4e-16
+// above 0.1), so T counts as above the step only by more than such a remainder.
+bool aboveStep(Real T, Real delta) { return T - delta > delta * 1e-9; }
 
 // The window keeps about the same time span: fewer samples for a longer sampling time.
 void changeSamplingTime(LoopSystem& s, int level) {
@@ -66,13 +76,11 @@ void changeSamplingTime(LoopSystem& s, int level) {
   Real delta = steps[level] * s.changeFactor;
   Real& T = s.Tentered;
   if (s.changeSign >= 0) {
-    s.samples = roundedSamples(s.samples * T / (T + delta));
+    s.samples = roundedSamples(s.samples * T / (T + delta), 2, std::numeric_limits<int>::max());
     T = T + delta;
-    s.samples = std::max(s.samples, 2);
-  } else if (T > delta) {
-    s.samples = roundedSamples(s.samples * T / (T - delta));
+  } else if (aboveStep(T, delta)) {
+    s.samples = roundedSamples(s.samples * T / (T - delta), std::numeric_limits<int>::min(), 640);
     T = T - delta;
-    s.samples = std::min(s.samples, 640);
   }
 }
 

@@ -178,7 +178,7 @@ void redrawAll(LoopSystem& s, const GraphSelection& selection) {
   drawCurves(s, selection);
 }
 
-bool runSystem(LoopSystem& s, GraphSelection& selection) {
+bool runSystem(LoopSystem& s, GraphSelection& selection, const std::string& notice) {
   startConverters(s);
   s.changeSign = 1;
   s.changeFactor = 1;
@@ -191,6 +191,7 @@ bool runSystem(LoopSystem& s, GraphSelection& selection) {
   graphwin::startGraphics();
   simulateWindow(s);
   drawAxes(s, selection);
+  if (!notice.empty()) showStatus(notice);
   RunKey key{' '};
   while (key.ch != escKey && key.ch != ctrlC) {
     if (simulatesAfter(key.ch)) simulateWindow(s);

@@ -1,13 +1,16 @@
 #pragma once
 // The run screen: the loop's curves on the graph screen, redrawn from n = 0 whenever a key
 // changes the system.
+#include <string>
+
 #include "loopsim/loop_system.h"
 #include "loopsim/run_keys.h"
 
 namespace loopsim {
 
-// The run of one system until Esc (false) or Ctrl-C (true: the program ends).
-bool runSystem(LoopSystem& s, GraphSelection& selection);
+// The run of one system until Esc (false) or Ctrl-C (true: the program ends); a notice, when
+// there is one, stands in the status line of the first picture.
+bool runSystem(LoopSystem& s, GraphSelection& selection, const std::string& notice);
 
 // Scales the graph window to the selected curves and draws it afresh.
 void drawAxes(LoopSystem& s, const GraphSelection& selection);

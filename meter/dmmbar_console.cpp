@@ -14,6 +14,16 @@ namespace {
 
 constexpr int fieldWidth = 15;
 constexpr int shortFieldWidth = 10;
+constexpr std::size_t faultWidth = 72;  // under the frame, columns 5 to 76
+
+// The program's own words come first and the system's reason last; a path between them gives way.
+std::string shortenedMiddle(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
+  const std::string cut = "...";
+  std::size_t head = (width - cut.size()) / 2;
+  std::size_t tail = width - cut.size() - head;
+  return text.substr(0, head) + cut + text.substr(text.size() - tail);
+}
 
 void showLines(const char* first, const char* second, const char* third) {
   writeAt(18, 8, first);
@@ -179,7 +189,9 @@ void closeRecordFileField(Dmmbar& d) {
   closeRecordFile(d.recordFile);
 }
 
-void showFault(const std::string& text) { writeField(24, 5, 72, text); }
+void showFault(const std::string& text) {
+  writeField(24, 5, static_cast<int>(faultWidth), shortenedMiddle(text, faultWidth));
+}
 
 void showCommunicationFailure() {
   clearMenuArea();

@@ -15,9 +15,14 @@ constexpr int dcVoltRange = 4;
 // 1-based byte positions of the fields.
 constexpr std::size_t signByte = 3, valueFirst = 4, valueLength = 6, unitFirst = 10, unitLength = 4;
 
+// A control character from the line would ring, move the cursor or end a record line where it
+// stands, so it is shown and recorded as a question mark.
 std::string bytes(std::string_view frame, std::size_t first, std::size_t length) {
   if (first - 1 >= frame.size()) return {};
-  return std::string(frame.substr(first - 1, length));
+  std::string field(frame.substr(first - 1, length));
+  for (char& c : field)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+  return field;
 }
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }

@@ -31,6 +31,7 @@ struct MeterReading {
   double number = 0;       // numeric value of recordText
 };
 
+// The fields cut from their bytes, a control character in them read as "?".
 MeterReading parseMeterFrame(std::string_view frame);
 
 // The number in front of text: blanks skipped, then an optional sign, digits and one point;

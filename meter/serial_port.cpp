@@ -70,7 +70,10 @@ void programLine(std::uint16_t base, const DeviceSettings& s) {
   ports::writePort(base + ports::uartReg::lineControl, s.lineControl);
 }
 
+// What came while the port was closed is old; what the line itself holds goes first, and the
+// register reads take any character that arrives meanwhile.
 void dropWaitingCharacters(std::uint16_t base) {
+  ports::discardReceived(base);
   for (int guard = 0; guard < 16; ++guard) {
     ports::readPort(base + ports::uartReg::data);
     if (!(ports::readPort(base + ports::uartReg::lineStatus) & ports::lsr::dataReady)) return;

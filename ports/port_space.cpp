@@ -96,6 +96,11 @@ class PortSpace {
     }
   }
 
+  void discardReceived(std::uint16_t base) {
+    std::lock_guard lock(bus_);
+    if (Uart* uart = uartAt(base)) uart->discardReceived();
+  }
+
   std::uint16_t comBase(int n) {
     std::lock_guard lock(bus_);
     return n >= 1 && n <= serialPortCount && serial_[n - 1].present ? serialBase(n) : 0;
@@ -260,6 +265,8 @@ void writePort(std::uint16_t address, std::uint8_t value) {
   pc::markActive();
   space().write(address, value);
 }
+
+void discardReceived(std::uint16_t base) { space().discardReceived(base); }
 
 std::uint16_t biosComBase(int n) { return space().comBase(n); }
 std::uint16_t biosLptBase(int n) { return space().lptBase(n); }

@@ -8,6 +8,12 @@ namespace ports {
 std::uint8_t readPort(std::uint16_t address);
 void writePort(std::uint16_t address, std::uint8_t value);
 
+// Throws away what has reached the serial port at base and not been read: the UART's receive
+// register and everything the line behind it holds (a device's or pseudo-terminal's input, a
+// network server's buffer). A serial driver's open does this, as the PC's did by reading the
+// receive register, so that a line that was not listened to does not bring old characters.
+void discardReceived(std::uint16_t base);
+
 // COM1..COM4 and LPT1..LPT3 base addresses as the BIOS data area lists them (0: no such port).
 std::uint16_t biosComBase(int n);
 std::uint16_t biosLptBase(int n);

@@ -52,6 +52,12 @@ class PtyLine final : public SerialLine {
   }
 
   std::optional<ReceivedByte> receive(bool receiverFull) override { return queue_.take(receiverFull); }
+
+  void discardReceived() override {
+    tcflush(master_, TCIFLUSH);
+    queue_.clear();
+  }
+
   void setOutputs(ModemOutputs) override {}
 
   ModemInputs inputs() override {

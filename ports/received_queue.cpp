@@ -21,4 +21,10 @@ std::optional<ReceivedByte> ReceivedQueue::take(bool receiverFull) {
   return byte;
 }
 
+void ReceivedQueue::clear() {
+  std::lock_guard lock(mutex_);
+  bytes_.clear();
+  lost_ = false;
+}
+
 }  // namespace ports

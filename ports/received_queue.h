@@ -12,6 +12,8 @@ class ReceivedQueue {
  public:
   void push(ReceivedByte byte);
   std::optional<ReceivedByte> take(bool receiverFull);
+  // Empty again, with nothing lost.
+  void clear();
 
  private:
   // What a 16450 behind a busy kernel buffer would have dropped by now.

@@ -194,6 +194,14 @@ class Rfc2217Line final : public SerialLine {
 
   std::optional<ReceivedByte> receive(bool receiverFull) override { return queue_.take(receiverFull); }
 
+  void discardReceived() override {
+    std::lock_guard lock(mutex_);
+    Bytes purge;
+    session_.appendPurge(purge);
+    flushLocked(purge);
+    queue_.clear();
+  }
+
   void setOutputs(ModemOutputs outputs) override {
     std::lock_guard lock(mutex_);
     session_.wantOutputs(outputs);

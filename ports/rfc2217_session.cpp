@@ -175,6 +175,11 @@ void Rfc2217Session::appendChanges(Bytes& out) {
   told_ = wanted_;
 }
 
+void Rfc2217Session::appendPurge(Bytes& out) {
+  pendingErrors_ = 0;
+  if (comPortTaken()) appendCommand(out, comPort::purgeData, comPort::purge::serverReceived);
+}
+
 ModemInputs applyModemState(ModemInputs in, std::uint8_t state) {
   bool cts = state & msr::cts, dsr = state & msr::dsr, dcd = state & msr::dcd, ri = state & msr::ri;
   in.ctsChanged = in.ctsChanged || cts != in.cts || (state & msr::deltaCts);

@@ -17,8 +17,12 @@ namespace comPort {
 // Client commands; the server answers and notifies with the same code plus serverOffset.
 constexpr std::uint8_t signature = 0, setBaudRate = 1, setDataSize = 2, setParity = 3, setStopSize = 4,
                        setControl = 5, notifyLineState = 6, notifyModemState = 7, setLineStateMask = 10,
-                       setModemStateMask = 11;
+                       setModemStateMask = 11, purgeData = 12;
 constexpr std::uint8_t serverOffset = 100;
+
+namespace purge {
+constexpr std::uint8_t serverReceived = 1;
+}  // namespace purge
 
 namespace control {
 constexpr std::uint8_t noFlowControl = 1, breakOn = 5, breakOff = 6, dtrOn = 8, dtrOff = 9, rtsOn = 11,
@@ -56,6 +60,9 @@ class Rfc2217Session {
   bool changesPending() const;
   // The commands for every wanted setting the server has not been told yet.
   void appendChanges(Bytes& out);
+  // Asks the server to throw away what it has received from the device and not sent yet; an error
+  // noted for the next character goes too.
+  void appendPurge(Bytes& out);
 
  private:
   enum class OptionState : std::uint8_t { Off, Asked, On };

@@ -69,6 +69,10 @@ class SerialLine {
   // the program has not read; a line that delivers at its own pace (a timed cable) gives the next
   // anyway, and it overruns, as on the wire. Other lines keep it until the UART has room.
   virtual std::optional<ReceivedByte> receive(bool receiverFull) = 0;
+  // Throws away every character that has arrived and not been taken: a device's or pseudo-
+  // terminal's input, a network server's buffer, the line's own queue. A bench cable's queue is
+  // the wire itself, still on its way, and stays.
+  virtual void discardReceived() {}
 
   virtual void setOutputs(ModemOutputs outputs) = 0;
   virtual ModemInputs inputs() = 0;

@@ -176,6 +176,11 @@ class TtyLine final : public SerialLine {
 
   void setBreak(bool on) override { ioctl(fd_, on ? TIOCSBRK : TIOCCBRK); }
 
+  void discardReceived() override {
+    tcflush(fd_, TCIFLUSH);
+    queue_.clear();
+  }
+
   Clock::time_point send(std::uint8_t byte) override {
     // The kernel's buffer is the transmitter here; wait only when it is full.
     while (write(fd_, &byte, 1) < 0 && (errno == EAGAIN || errno == EINTR)) {

@@ -136,6 +136,13 @@ void Uart::service() {
   updateIrq();
 }
 
+void Uart::discardReceived() {
+  line_->discardReceived();
+  dataReady_ = false;
+  lineErrors_ = 0;
+  updateIrq();
+}
+
 void Uart::writeData(std::uint8_t value) {
   value &= static_cast<std::uint8_t>((1u << dataBitsOf(lineControl_)) - 1);
   if (modemControl_ & mcr::loop) {

@@ -58,6 +58,8 @@ class Uart {
   void write(int offset, std::uint8_t value);
   // Takes what the line has brought since the last look; the backend's notify ends up here.
   void service();
+  // Throws away the received character and whatever the line still holds, with their errors.
+  void discardReceived();
 
  private:
   void takeReceived();

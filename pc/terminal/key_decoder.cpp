@@ -101,7 +101,7 @@ Decoded decodeUtf8Key(std::string_view s) {
 
 Decoded decodeByte(std::uint8_t byte) {
   switch (byte) {
-    case '\r': case '\n': return {1, charKey(ascii::Enter)};
+    case '\r': return {1, charKey(ascii::Enter)};  // raw mode keeps Enter's CR; a LF is Ctrl-J
     case 0x7F: case 0x08: return {1, charKey(ascii::Backspace)};
     case ctrlBackslash: return {1, charKey(255)};
     case 0: return {1, std::nullopt};

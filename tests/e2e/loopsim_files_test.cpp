@@ -140,13 +140,34 @@ TEST(LoopsimFiles, BatchFileRunsItsSystemsToTheEnd) {
   EXPECT_EQ(run.text("final.txt"), readFile(expected / "closing.txt"));
 }
 
-TEST(LoopsimFiles, StartQuestionRefusesAMissingFileAndAnInputWhileRecording) {
+// A sampling time below 0.00005 is written as 0.0000; such a line is skipped with a word to the
+// user: on the next system's screen, or before the end when no system follows.
+TEST(LoopsimFiles, BatchLineWithoutSamplingTimeIsSkippedWithAWord) {
+  std::filesystem::path dir = freshDir("loopsim-batch-skipped");
+  const std::string noSamplingTime =
+      "#0I11    1.0000   1.0000   1.0000   1.0000   0.0000   0.0000       15   0.5000   0.0000   0.0000"
+      "   0.0000   0.0000   0.0000   0.0000   1.0000   1.0000   0.0000    5.0  -2.0  2.0   5.0  -2.0  2.0  \r\n";
+  writeFile(dir / "0BatchLog.INP", noSamplingTime + "#1I11  1 1 1 1 1 0 10  0.05 0 0 0 0 0 0 1 1 0\r\n" + noSamplingTime);
+  LoopsimRun run = runLoopsimIn(dir, "run", "idle\ntype 0batchlog.inp\\r\nidle\nsnap first\nkey Esc\nidle\nsnap last\nkey Enter\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  const std::string why = "Linjen #0I11 er sprunget over: T skal være større end 0";
+  EXPECT_TRUE(holds(run.text("first.txt"), why)) << run.text("first.txt");
+  EXPECT_TRUE(holds(run.text("first.txt"), "1. ordens integral proces"));
+  EXPECT_TRUE(holds(run.text("last.txt"), why)) << run.text("last.txt");
+  EXPECT_EQ(run.text("final.txt"), readFile(expected / "closing.txt"));
+}
+
+TEST(LoopsimFiles, StartQuestionRefusesAMissingFileAFolderAndAnInputWhileRecording) {
   std::filesystem::path dir = freshDir("loopsim-start");
   writeFile(dir / "old.inp", "");
+  std::filesystem::create_directory(dir / "lessons");
   LoopsimRun run = runLoopsimIn(dir, "run", R"(idle
 type missing.mac\r
 idle
 snap missing
+type \rlessons\r
+idle
+snap folder
 type \r.....\rno/such/folder.mac\r
 idle
 snap not-created
@@ -159,9 +180,10 @@ type \rq\r
 )");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("missing.txt"), "Fejl i filnavn   - tast retur og prøv igen")) << run.text("missing.txt");
+  EXPECT_TRUE(holds(run.text("folder.txt"), "Fejl i filnavn   - tast retur og prøv igen")) << run.text("folder.txt");
   EXPECT_TRUE(holds(run.text("not-created.txt"), "Fejl i filnavn")) << run.text("not-created.txt");
   EXPECT_TRUE(holds(run.text("while-recording.txt"), "Macroinput kan ikke bruges mens der optages macro")) << run.text("while-recording.txt");
-  EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\n");
+  EXPECT_EQ(run.text("sound.log"), "bell\nbell\nbell\nbell\n");
   EXPECT_EQ(readFile(dir / "new.mac"), std::string("\x01\x02MACRO\x02\x01\r\n\x03\x03\x03\x03\r\n"));
 }
 

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/meter_run.h"
 
@@ -67,6 +69,68 @@ TEST(MeterPty, DmmbarReadsASerialDeviceAndSendsOneByteARequest) {
   EXPECT_EQ(rows[17].substr(63, 9), " OFL Mohm");
   EXPECT_EQ(rows[15].substr(17, 13), "  OFL Mohm   ");
   EXPECT_EQ(rows[5].substr(68, 6), " -OFL-");
+}
+
+// A meter in continuous mode: a frame every 0.1 s whatever the reading PC does, its value the
+// frame's number; it notes how many frames it had sent when each "D" came.
+struct ContinuousMeter {
+  std::atomic<bool> stop{false};
+  std::vector<int> sentAtRequest;
+  std::thread thread;
+
+  void start(const fs::path& link) {
+    thread = std::thread([this, link] {
+      int fd = openMeterLine(link);
+      if (fd < 0) return;
+      auto next = std::chrono::steady_clock::now();
+      for (int sent = 0; !stop;) {
+        if (std::chrono::steady_clock::now() >= next) {
+          char frame[32];
+          std::snprintf(frame, sizeof frame, "DC 0.%04d V  \r", sent % 10000);
+          if (write(fd, frame, 14) != 14) break;
+          ++sent;
+          next += std::chrono::milliseconds(100);
+        }
+        pollfd in{fd, POLLIN, 0};
+        if (poll(&in, 1, 5) <= 0) continue;
+        char ch = 0;
+        if (read(fd, &ch, 1) != 1) break;
+        if (ch == 'D') sentAtRequest.push_back(sent);
+      }
+      close(fd);
+    });
+  }
+  ~ContinuousMeter() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Seconds between readings pile up some hundred characters; each reading is still the frame that
+// came after its request.
+TEST(MeterPty, ContinuousMeterGivesTheFrameAfterEachRequest) {
+  fs::path dir = freshDir("meter-pty-continuous");
+  ContinuousMeter meter;
+  meter.start(dir / "meter");
+  RunResult run = runProgram(meterRequest(
+      LABKIT_DMMBAR, dir, "idle\ntype x\ntype IS\\r\ntype R\ntype Y\nwait 3000\ntype Y\nwait 3000\ntype Y\nwait 1000\n"
+                          "snap readings\ntype N\ntype Q\n",
+      "pty:" + (dir / "meter").string()));
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  meter.stop = true;
+  meter.thread.join();
+
+  std::vector<std::string> rows = screenRows(dir / "dump" / "readings.txt");
+  EXPECT_EQ(rows[17].find("COMMUNICATION FAILURE"), std::string::npos) << rows[17];
+  std::vector<TableRow> table = readingTable(rows);
+  ASSERT_EQ(table.size(), 3u);
+  ASSERT_EQ(meter.sentAtRequest.size(), 3u);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    int frame = std::stoi(table[i].value.substr(table[i].value.find('.') + 1));
+    // The frame sent between the port's open and the request's arrival is fresh as well.
+    EXPECT_GE(frame, meter.sentAtRequest[i] - 1) << "reading " << i + 1 << ": " << table[i].value;
+    EXPECT_LE(frame, meter.sentAtRequest[i] + 2) << "reading " << i + 1 << ": " << table[i].value;
+  }
 }
 
 }  // namespace

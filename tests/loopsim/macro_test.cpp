@@ -1,9 +1,11 @@
 // Macro files: recording keys with the function-key menu, and playing every code back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "graphwin/graph_window.h"
 #include "loopsim/key_reader.h"
 #include "loopsim/macro.h"
 #include "loopsim/macro_keys.h"
@@ -181,6 +183,24 @@ TEST_F(Macro, StatusTextsOfPlayback) {
   push(typed("k"));
   EXPECT_EQ(readKey(), 'b');
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"PAUSE", std::string(37, ' '), "Lektion", std::string(37, ' ')}));
+}
+
+// The run screen wipes the macro's text by a message of its own or by drawing the window again.
+TEST_F(Macro, PauseAfterTheTextIsGone) {
+  graphwin::GraphWindow& w = graphwin::unitWindow();
+  const std::function<void()> wipes[] = {
+      [&] { graphwin::showStatus(w, "LOG for graf er gemt i 0Log0000.PRN"); },
+      [&] { graphwin::drawWindow(w, 10, 0, 1); },
+  };
+  for (const auto& wipe : wipes) {
+    play("\x10Lektion\x11" "a\x16" "b");
+    EXPECT_EQ(readKey(), 'a');
+    wipe();
+    push(typed("k"));
+    EXPECT_EQ(readKey(), 'b');
+    EXPECT_TRUE(statusShown("PAUSE"));
+    closeMacro();
+  }
 }
 
 TEST_F(Macro, EndsOfTheMacro) {

@@ -5,6 +5,7 @@
 
 #include "loopsim/controller.h"
 #include "loopsim/parameter_line.h"
+#include "pc/cp865.h"
 #include "tests/loopsim/file_fixture.h"
 
 namespace loopsim {
@@ -150,8 +151,32 @@ TEST_F(BatchFile, SystemsOneAfterAnotherSkippingTheRest) {
   TextFile file = openForReading("batch.inp");
   auto s = std::make_unique<LoopSystem>();
   std::string processes;
-  while (readParameterLine(file, *s)) processes += std::string({s->processType, s->controllerType});
+  std::string skipped;
+  while (readParameterLine(file, *s, skipped)) processes += std::string({s->processType, s->controllerType});
   EXPECT_EQ(processes, "0I1R2I");
+}
+
+// A sampling time or rod length below 0.00005 is written as 0.0000; reading it back tells why the
+// line is no system, and the next line is read.
+TEST_F(BatchFile, SkippedSystemLineSaysWhy) {
+  struct Case {
+    std::string line;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"#0I11   1 1 1 1 0.0000 0 25  0.2 0 0 0 0 0 0 1 1 0", "Linjen #0I11 er sprunget over: T skal være større end 0"},
+      {"#GI11   1 1 0.0000 1 0.5 0 25  0.2 0 0 0 0 0 0 1 1 0",
+       "Linjen #GI11 er sprunget over: Kproces (stanglængde) skal være større end 0"},
+  };
+  for (const Case& c : cases) {
+    writeWholeFile("batch.inp", c.line + "\r\n#2I11" + numbers + "\r\n");
+    TextFile file = openForReading("batch.inp");
+    auto s = std::make_unique<LoopSystem>();
+    std::string skipped;
+    ASSERT_TRUE(readParameterLine(file, *s, skipped)) << c.line;
+    EXPECT_EQ(s->processType, '2');
+    EXPECT_EQ(skipped, pc::toCp865(c.why));
+  }
 }
 
 }  // namespace

@@ -92,6 +92,26 @@ TEST(RunKeys, SamplingTimeLimitsTheSamples) {
   EXPECT_EQ(s->samples, 640);
 }
 
+// Decimal steps do not add up exactly in binary: T that reached the step by keys counts as the step.
+TEST(RunKeys, SamplingTimeStopsAtTheStep) {
+  auto s = std::make_unique<LoopSystem>();
+  press(*s, "-");
+  for (int i = 0; i < 9; ++i) press(*s, "\x14");  // Ctrl-T: 1 down to 0.1
+  EXPECT_NEAR(s->Tentered, 0.1, 1e-12);
+  int samples = s->samples;
+  press(*s, "\x14");
+  EXPECT_NEAR(s->Tentered, 0.1, 1e-12);
+  EXPECT_EQ(s->samples, samples);
+}
+
+TEST(RunKeys, SamplingTimeJustAboveTheStepKeepsAtMost640Samples) {
+  auto s = std::make_unique<LoopSystem>();
+  s->Tentered = 0.100000001;
+  s->samples = 640;
+  press(*s, "-\x14");
+  EXPECT_EQ(s->samples, 640);
+}
+
 TEST(RunKeys, SamplesStepsAndBounds) {
   auto s = std::make_unique<LoopSystem>();
   s->samples = 5;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "meter/dmmbar_console.h"
 #include "meter/dmmbar_run.h"
 #include "meter/dmmbar_screen.h"
 #include "pc/cp865.h"
@@ -146,6 +147,20 @@ TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {
   read("DC-1.0000mV  \r");
   EXPECT_NE(screenText(24, 5, 76).find("PRINTER FAULT"), std::string::npos);
   EXPECT_EQ(d.run.readingNumber, 3);
+}
+
+// A fault longer than its row would run on into row 25 and leave its end behind on row 24.
+TEST_F(DmmbarReading, LongFaultStaysWithinItsRow) {
+  ::setenv("LABKIT_PRINTER", "/dev/full", 1);
+  d.settings.printerOn = true;
+  read("DC-1.0000mV  \r");
+  std::string row = screenText(24, 1, 80);
+  EXPECT_EQ(row.substr(0, 4 + 34), "    PRINTER FAULT: Device write fault:") << row;
+  EXPECT_EQ(row.substr(4 + 72 - 25, 25 + 4), "(No space left on device)    ") << row;
+  EXPECT_NE(row.find("..."), std::string::npos) << row;
+  EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
+  showFault("PRINTER FAULT: short");
+  EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: short" + std::string(56, ' '));
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"OInByte4IsNoOverload", "DC O1.000 V  \r", " ", "O1.000", " V  ", 0},
                       FrameCase{"OInByte7IsNoOverload", "DC 1.2O00 V  \r", " ", "1.2O00", " V  ", 1.2},
                       FrameCase{"EndOfMemory", "END          \r", "D", "      ", "    ", 0},
-                      FrameCase{"TwoMinusSigns", "DC--5.000 V  \r", "-", "-5.000", " V  ", 0}),
+                      FrameCase{"TwoMinusSigns", "DC--5.000 V  \r", "-", "-5.000", " V  ", 0},
+                      // They would ring, move the cursor or end the record line where they stand.
+                      FrameCase{"ControlCharactersAreShownAsQuestionMarks", "DC\x07\x08\n\r\x1b[2J \x7f \r", "?",
+                                "????[2", "J ? ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LeadingNumber, StopsAtFirstCharacterThatCannotGoOn) {

@@ -70,6 +70,17 @@ TEST_F(ReadMeterTest, SendsOneDAndParsesTheReplyOnTheMeterLine) {
   EXPECT_EQ(ports::readPort(0x3F8 + 1), 0) << "interrupts of the UART off";
 }
 
+// A meter that sends all the time: what came while the port was closed is old, and the request
+// may go out in the middle of a frame.
+TEST_F(ReadMeterTest, ReplyIsTheFirstWholeFrameAfterTheRequest) {
+  for (int i = 0; i < 40; ++i)
+    for (const ports::ReceivedByte& b : charsOf("DC 9.9999 V  \r")) wire.bring(b);
+  answerWith(charsOf("99 V  \rDC 1.0000 V  \rDC 2.0000 V  \r"));
+  MeterResult r = readMeter(com1PortString);
+  ASSERT_EQ(r.error, SerialError::None);
+  EXPECT_EQ(r.reading.recordText, " 1.0000");
+}
+
 TEST_F(ReadMeterTest, LineErrorsFailTheReadingButParityAloneDoesNot) {
   struct Case {
     ports::LineErrors errors;

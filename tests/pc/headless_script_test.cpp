@@ -47,7 +47,7 @@ TEST(KeyScript, KeyNames) {
       {"key Tab", {9, 0x0F}},           {"key F1", {0, 59}},             {"key F10", {0, 68}},
       {"key Up", {0, 72}},              {"key PgDn", {0, 81}},           {"key Del", {0, 83}},
       {"key CtrlLeft", {0, 115}},       {"key CtrlRight", {0, 116}},     {"key Ctrl-A", {1, 0}},
-      {"key Ctrl-z", {26, 0}},          {"key  home ", {0, 71}},
+      {"key Ctrl-z", {26, 0}},          {"key Ctrl-J", {10, 0}},         {"key  home ", {0, 71}},
   };
   for (const Case& c : cases) EXPECT_EQ(typedKeys(c.line), std::vector<Key>{c.key}) << c.line;
 }

@@ -19,7 +19,7 @@ struct KeyCase {
 const KeyCase keyCases[] = {
     {"aZ~ ", {charKey('a'), charKey('Z'), charKey('~'), charKey(' ')}},
     {"\r", {charKey(13)}},
-    {"\n", {charKey(13)}},
+    {"\n\r\n", {charKey(10), charKey(13), charKey(10)}},  // raw mode: Enter sends CR, Ctrl-J LF
     {"\x7f", {charKey(8)}},
     {"\b", {charKey(8)}},
     {"\t", {charKey(9)}},

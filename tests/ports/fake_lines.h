@@ -54,6 +54,10 @@ class FakeSerialLine final : public ports::SerialLine {
     wire_.incoming.pop_front();
     return b;
   }
+  void discardReceived() override {
+    std::lock_guard lock(wire_.mutex);
+    wire_.incoming.clear();
+  }
   void setOutputs(ports::ModemOutputs o) override {
     std::lock_guard lock(wire_.mutex);
     wire_.outputs = o;

@@ -10,44 +10,77 @@
 #include <thread>
 
 #include "ports/uart.h"
+#include "tests/ports/write_all.h"
 
 using namespace ports;
 using namespace std::chrono_literals;
 
 namespace {
 
+// A UART on a pseudo-terminal line with its link at link, and an outside program's end of it.
+struct LinkedUart {
+  std::unique_ptr<Uart> uart;
+  int outside = -1;
+
+  explicit LinkedUart(const std::string& link) {
+    OpenResult<SerialLine> opened = openPtyLine(link);
+    EXPECT_TRUE(opened) << opened.error;
+    if (!opened) return;
+    SerialLine* line = opened.line.get();
+    uart = std::make_unique<Uart>(std::move(opened.line), [](bool) {});
+    line->startWatching([] {});
+    outside = open(link.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~LinkedUart() {
+    if (outside >= 0) close(outside);
+  }
+
+  // What the UART receives within the time limit, up to count characters.
+  std::string receive(std::size_t count, std::chrono::milliseconds limit) {
+    std::string got;
+    for (auto end = std::chrono::steady_clock::now() + limit; got.size() < count && std::chrono::steady_clock::now() < end;)
+      if (uart->read(uartReg::lineStatus) & lsr::dataReady)
+        got += static_cast<char>(uart->read(uartReg::data));
+      else
+        std::this_thread::sleep_for(1ms);
+    return got;
+  }
+};
+
 TEST(PtyLine, OutsideProgramTalksThroughTheLink) {
   std::string link = ::testing::TempDir() + "labkit-pty-" + std::to_string(getpid());
   {
-    OpenResult<SerialLine> opened = openPtyLine(link);
-    ASSERT_TRUE(opened) << opened.error;
-    SerialLine* line = opened.line.get();
-    Uart uart(std::move(opened.line), [](bool) {});
-    line->startWatching([] {});
+    LinkedUart port(link);
+    ASSERT_TRUE(port.uart);
+    ASSERT_GE(port.outside, 0);
+    EXPECT_EQ(port.uart->read(uartReg::modemStatus) & (msr::cts | msr::dsr), msr::cts | msr::dsr);
 
-    int outside = open(link.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(outside, 0);
-    EXPECT_EQ(uart.read(uartReg::modemStatus) & (msr::cts | msr::dsr), msr::cts | msr::dsr);
-
-    uart.write(uartReg::data, 'D');
-    pollfd in{outside, POLLIN, 0};
+    port.uart->write(uartReg::data, 'D');
+    pollfd in{port.outside, POLLIN, 0};
     ASSERT_EQ(poll(&in, 1, 2000), 1);
     char c = 0;
-    ASSERT_EQ(read(outside, &c, 1), 1);
+    ASSERT_EQ(read(port.outside, &c, 1), 1);
     EXPECT_EQ(c, 'D');
 
-    ASSERT_EQ(write(outside, "ok", 2), 2);
-    std::string got;
-    for (auto end = std::chrono::steady_clock::now() + 2s; got.size() < 2 && std::chrono::steady_clock::now() < end;)
-      if (uart.read(uartReg::lineStatus) & lsr::dataReady)
-        got += static_cast<char>(uart.read(uartReg::data));
-      else
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(got, "ok");
-    close(outside);
+    ASSERT_EQ(write(port.outside, "ok", 2), 2);
+    EXPECT_EQ(port.receive(2, 2s), "ok");
   }
   struct stat st {};
   EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with the port";
+}
+
+// More than the line keeps arrives while nobody reads; after the discard only what comes next is
+// there, with no overrun for what was lost before.
+TEST(PtyLine, DiscardLeavesOnlyWhatComesAfter) {
+  LinkedUart port(::testing::TempDir() + "labkit-pty-discard-" + std::to_string(getpid()));
+  ASSERT_TRUE(port.uart);
+  ASSERT_GE(port.outside, 0);
+  ASSERT_TRUE(writeAll(port.outside, std::string(6000, 'x')));
+  std::this_thread::sleep_for(200ms);
+  port.uart->discardReceived();
+  ASSERT_EQ(write(port.outside, "ok", 2), 2);
+  EXPECT_EQ(port.receive(3, 500ms), "ok");
+  EXPECT_EQ(port.uart->read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
 TEST(PtyLine, RefusesToReplaceAFileThatIsNoLink) {

@@ -227,6 +227,21 @@ TEST(Rfc2217Line, CarriesTheUartsSettingsAndDataBothWays) {
   EXPECT_EQ(notices.count(), 0u);
 }
 
+// What the server sent before is thrown away here, and the server is asked to throw away its own.
+TEST(Rfc2217Line, DiscardPurgesTheServerAndWhatCameBefore) {
+  FakeServer server;
+  Notices notices;
+  NetworkUart port(server.port(), notices);
+  port.setUp(0x06, 96);
+  int seen = port.news;
+  server.send({'o', 'l', 'd'});
+  ASSERT_TRUE(eventually([&] { return port.news > seen; }));
+  port.uart->discardReceived();
+  ASSERT_TRUE(eventually([&] { return contains(server.received(), sub({12, 1})); }));
+  server.send({'n', 'e', 'w'});
+  EXPECT_EQ(port.read(3), "new");
+}
+
 TEST(Rfc2217Line, FormatAloneReachesTheServerOnceItHasSettled) {
   FakeServer server;
   Notices notices;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ports/uart.h"
+#include "tests/ports/write_all.h"
 
 using namespace ports;
 using namespace std::chrono_literals;
@@ -53,13 +54,22 @@ std::string receiveAll(Uart& uart, std::size_t n) {
   return got;
 }
 
+// A UART over the tty side of pty, watching it.
+std::unique_ptr<Uart> uartOnTty(const PtyPair& pty) {
+  OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
+  EXPECT_TRUE(opened) << opened.error;
+  if (!opened) return nullptr;
+  SerialLine* line = opened.line.get();
+  auto uart = std::make_unique<Uart>(std::move(opened.line), [](bool) {});
+  line->startWatching([] {});
+  return uart;
+}
+
 TEST(TtyLine, CarriesBytesAt1200Baud7N2ThroughAPseudoTerminal) {
   PtyPair pty;
-  OpenResult<SerialLine> opened = openTtyLine(pty.slavePath);
-  ASSERT_TRUE(opened) << opened.error;
-  SerialLine* line = opened.line.get();
-  Uart uart(std::move(opened.line), [](bool) {});
-  line->startWatching([] {});
+  std::unique_ptr<Uart> owned = uartOnTty(pty);
+  ASSERT_TRUE(owned);
+  Uart& uart = *owned;
 
   uart.write(uartReg::lineControl, lcr::dlab);
   uart.write(uartReg::data, 96);
@@ -81,6 +91,21 @@ TEST(TtyLine, CarriesBytesAt1200Baud7N2ThroughAPseudoTerminal) {
   std::string frame = "DC-1.2345mV  \r\xFF";
   ASSERT_EQ(write(pty.master, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
   EXPECT_EQ(receiveAll(uart, frame.size()), "DC-1.2345mV  \r\x7F");
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
+}
+
+// More than the line keeps arrives while nobody reads; after the discard only what comes next is
+// there, with no overrun for what was lost before.
+TEST(TtyLine, DiscardLeavesOnlyWhatComesAfter) {
+  PtyPair pty;
+  std::unique_ptr<Uart> owned = uartOnTty(pty);
+  ASSERT_TRUE(owned);
+  Uart& uart = *owned;
+  ASSERT_TRUE(writeAll(pty.master, std::string(6000, 'x')));
+  std::this_thread::sleep_for(200ms);
+  uart.discardReceived();
+  ASSERT_EQ(write(pty.master, "ok", 2), 2);
+  EXPECT_EQ(receiveAll(uart, 3), "ok");
   EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
