@@ -252,6 +252,10 @@ PortSpace& space() {
   return *s;
 }
 
+// Every program with ports has them before its screen is taken, so that a setting that cannot be
+// used is told first; cables still wait for their first use.
+[[maybe_unused]] const bool portsAtProgramStart = (pc::atProgramStart([] { space(); }), true);
+
 }  // namespace
 
 std::uint8_t readPort(std::uint16_t address) {
