@@ -44,13 +44,18 @@ void tellUntold() {
     if (!problem.told) tell(problem);
 }
 
-std::string notAFile(const struct stat& st) {
+std::string notRegular(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
   if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a file";
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  if (static_cast<std::size_t>(st.st_size) > maxSettingFileBytes) return "is larger than 1 MB";
   return {};
+}
+
+std::string notASettingFile(const struct stat& st) {
+  std::string why = notRegular(st);
+  if (why.empty() && static_cast<std::size_t>(st.st_size) > maxSettingFileBytes) why = "is larger than 1 MB";
+  return why;
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ SettingFile readSettingFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {{}, path + ": " + std::strerror(errno)};
   struct stat st {};
-  std::string why = fstat(fd, &st) != 0 ? std::strerror(errno) : notAFile(st);
+  std::string why = fstat(fd, &st) != 0 ? std::strerror(errno) : notASettingFile(st);
   std::string text;
   // A file that grows while it is read is cut off one byte past the limit and refused.
   char buffer[65536];
@@ -80,6 +85,13 @@ SettingFile readSettingFile(const std::string& path) {
   close(fd);
   if (!why.empty()) return {{}, path + ": " + why};
   return {std::move(text), {}};
+}
+
+std::string notARegularFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  std::string why = notRegular(st);
+  return why.empty() ? why : path + ": " + why;
 }
 
 void reportSettingProblem(const std::string& message) {

@@ -24,6 +24,10 @@ struct [[nodiscard]] SettingFile {
 // refused without waiting on it.
 SettingFile readSettingFile(const std::string& path);
 
+// Why a file that a setting names (a library, a font) is not one to open, of any size: "PATH: is a
+// FIFO, not a file"; empty when it is a regular file or cannot be looked at (opening it will say why).
+std::string notARegularFile(const std::string& path);
+
 // A message about a setting that cannot be used, naming the setting ("LABKIT_IOBOX: ...").
 void reportSettingProblem(const std::string& message);
 // Every message reported in this run, in order.
