@@ -72,7 +72,7 @@ SettingFile readSettingFile(const std::string& path) {
   struct stat st {};
   std::string why = fstat(fd, &st) != 0 ? std::strerror(errno) : notASettingFile(st);
   std::string text;
-  // A file that grows while it is read is cut off one byte past the limit and refused.
+  // A file that grows while it is read is refused as soon as it passes the limit.
   char buffer[65536];
   while (why.empty()) {
     ssize_t n = read(fd, buffer, sizeof buffer);

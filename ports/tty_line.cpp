@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "ports/fd_reader.h"
 #include "ports/received_queue.h"

@@ -12,7 +12,8 @@ namespace pc {
 namespace {
 
 struct SettingFiles : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::path(LABKIT_BINARY_DIR) / "setting-files-test";
+  std::filesystem::path dir = std::filesystem::path(LABKIT_BINARY_DIR) / "setting-files-test" /
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   void SetUp() override {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
