@@ -126,11 +126,12 @@ void waitForAKey() {
 }
 
 // The start's steps may open ports and boxes and report settings that cannot be used; those are on
-// standard error by now, and the user gets the time to read them before the screen is taken.
+// standard error by now, and a user who sees it there gets the time to read them before the screen
+// is taken.
 void runStartSteps(ScreenKind kind) {
   for (const std::function<void()>& step : state().startSteps) step();
   busyUnitNs();
-  if (settingProblems().empty()) return;
+  if (settingProblems().empty() || !isatty(STDERR_FILENO)) return;
   std::string choice = screenChoice(kind);
   if (choice == "headless") return;
   if (choice == "terminal" && isatty(STDIN_FILENO)) {
