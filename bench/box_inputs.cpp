@@ -1,12 +1,11 @@
 #include "bench/box_inputs.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
+#include <cmath>
 #include <optional>
-#include <sstream>
 #include <vector>
+
+#include "pc/settings.h"
 
 namespace bench {
 namespace {
@@ -26,8 +25,23 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 std::optional<double> realOf(std::string_view word) {
   double value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// What the box's inputs can take: the converters read 0 to 4.095 V and clip beyond, so a source may
+// swing past them as a lab generator's would, but not without bound; the counters see a 4 MHz clock,
+// so a pulse input far faster than that means nothing.
+constexpr double maxVolts = 10;
+constexpr double maxFrequency = 1'000'000;
+
+std::string voltsProblem(double volts) {
+  return std::abs(volts) > maxVolts ? "a voltage lies from -10 to 10 V" : "";
+}
+
+std::string frequencyProblem(double hertz) {
+  if (hertz < 0) return "a frequency cannot be below 0";
+  return hertz > maxFrequency ? "a frequency lies from 0 to 1000000 Hz" : "";
 }
 
 std::optional<int> wholeOf(std::string_view word) {
@@ -84,7 +98,9 @@ std::string channelLine(BoxInputs& inputs, const std::vector<std::string_view>& 
   source.high = values.size() > 1 ? values[1] : source.low;
   if (values.size() > 2) source.frequency = values[2];
   if (values.size() > 3) source.duty = values[3];
-  if (source.frequency < 0) return "a frequency cannot be below 0";
+  for (double volts : {source.low, source.high})
+    if (std::string why = voltsProblem(volts); !why.empty()) return why;
+  if (std::string why = frequencyProblem(source.frequency); !why.empty()) return why;
   if (source.duty < 0 || source.duty > 1) return "a duty is a share from 0 to 1";
   for (int c = *first; c <= *last; ++c) inputs.channels[c] = source;
   return {};
@@ -101,9 +117,9 @@ std::string pulseLine(BoxInputs& inputs, const std::vector<std::string_view>& w)
   pulse.frequency = *values[0];
   if (values[1]) pulse.duty = *values[1];
   if (values[2]) pulse.secondEdge = *values[2];
-  if (pulse.frequency < 0) return "a frequency cannot be below 0";
+  if (std::string why = frequencyProblem(pulse.frequency); !why.empty()) return why;
   if (pulse.duty <= 0 || pulse.duty >= 1) return "a pulse's duty lies between 0 and 1";
-  if (values[2] && (pulse.secondEdge < 0 || (pulse.frequency > 0 && pulse.secondEdge * pulse.frequency >= 1)))
+  if (values[2] && (pulse.secondEdge < 0 || pulse.secondEdge * pulse.frequency >= 1))
     return "the second edge comes after the rising edge and within one period";
   inputs.pulse = pulse;
   return {};
@@ -112,7 +128,7 @@ std::string pulseLine(BoxInputs& inputs, const std::vector<std::string_view>& w)
 std::string portCLine(BoxInputs& inputs, const std::vector<std::string_view>& w) {
   if (w.size() == 3 && w[1] == "count") {
     std::optional<double> rate = realOf(w[2]);
-    if (!rate || *rate <= 0) return "portc count takes a rate above 0";
+    if (!rate || *rate <= 0 || *rate > maxFrequency) return "portc count takes a rate above 0, up to 1000000";
     inputs.portC = PortCInput{0, *rate};
     return {};
   }
@@ -145,11 +161,9 @@ InputsResult parseBoxInputs(std::string_view text) {
 }
 
 InputsResult loadBoxInputs(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {BoxInputs{}, path + ": " + std::strerror(errno)};
-  std::ostringstream text;
-  text << file.rdbuf();
-  InputsResult result = parseBoxInputs(text.str());
+  pc::SettingFile file = pc::readSettingFile(path);
+  if (!file.error.empty()) return {BoxInputs{}, file.error};
+  InputsResult result = parseBoxInputs(file.text);
   if (!result.error.empty()) result.error = path + ", " + result.error;
   return result;
 }

@@ -14,4 +14,7 @@ int runIokasse() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Graphics, argc, argv, runIokasse); }
+int main(int argc, char** argv) {
+  pc::atProgramStart(iokasse::putBoxOnTheBench);
+  return pc::runProgram(pc::ScreenKind::Graphics, argc, argv, runIokasse);
+}

@@ -10,6 +10,7 @@
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "pc/text.h"
 
 namespace iokasse {
@@ -44,8 +45,12 @@ void reportDetection() {
 
 }  // namespace
 
+void putBoxOnTheBench() {
+  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty())
+    pc::reportSettingProblem(problem + "; the bench box is left out.");
+}
+
 void startUp(const std::vector<std::string>& arguments) {
-  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty()) pc::writeLn(pc::toCp865(problem));
   choosePort(arguments);
   // From here on every way out stops the box and gives its vector back.
   pc::atProgramExit(releaseBox);

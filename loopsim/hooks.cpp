@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "pc/cp865.h"
+#include "pc/settings.h"
 
 namespace loopsim {
 namespace {
@@ -41,10 +42,12 @@ ExternalHooks defaultHooks() {
 
 HooksLoad loadHooks(const std::string& path) {
   HooksLoad load{defaultHooks(), {}};
-  // The library stays loaded for the rest of the run, as its functions are in the slots.
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A FIFO would hold the start in dlopen; the library stays loaded for the rest of the run, as
+  // its functions are in the slots.
+  std::string notAFile = pc::notARegularFile(path);
+  void* library = notAFile.empty() ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!library) {
-    const char* why = dlerror();
+    const char* why = notAFile.empty() ? dlerror() : notAFile.c_str();
     load.messages.push_back(pc::toCp865("Eksterne funktioner kan ikke indlæses fra ") + path);
     if (why) load.messages.push_back(std::string("  ") + why);
     load.messages.push_back(pc::toCp865("  de indbyggede bruges"));

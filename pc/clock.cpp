@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "pc/numtext.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace {
@@ -20,7 +22,6 @@ constexpr auto sleepSlice = std::chrono::milliseconds(4);
 constexpr auto sleepingWait = std::chrono::milliseconds(1);
 // The end of a sleeping busy wait is spun, since a sleep may overshoot by a good fraction of this.
 constexpr auto spunTail = std::chrono::microseconds(200);
-constexpr std::int64_t maxBusyUnitNs = 1000000000;
 
 void spinUntil(SteadyClock::time_point deadline) {
   while (SteadyClock::now() < deadline) {
@@ -64,7 +65,15 @@ std::optional<std::int64_t> parseBusyUnitNs(const char* text) {
 }
 
 std::int64_t busyUnitNs() {
-  static const std::int64_t unit = parseBusyUnitNs(std::getenv("LABKIT_BUSY_UNIT_NS")).value_or(defaultBusyUnitNs);
+  static const std::int64_t unit = [] {
+    const char* text = settingText("LABKIT_BUSY_UNIT_NS");
+    std::optional<std::int64_t> set = parseBusyUnitNs(text);
+    if (text && !set)
+      reportSettingProblem(std::string("LABKIT_BUSY_UNIT_NS=") + text + ": not a whole number of nanoseconds from 0 to " +
+                           std::to_string(maxBusyUnitNs) + "; the default " + std::to_string(defaultBusyUnitNs) +
+                           " is used.");
+    return set.value_or(defaultBusyUnitNs);
+  }();
   return unit;
 }
 

@@ -24,12 +24,15 @@ std::int64_t tickMs();
 
 // Counted busy loops ("count from 1 to d") last a fixed real time per count, so that they run at
 // the same pace on every machine. LABKIT_BUSY_UNIT_NS sets the time of one count in nanoseconds
-// (a whole number from 0 to 1000000000; 0 makes every loop instant). The default, 10000 ns (10 µs),
+// (a whole number from 0 to 1000000, that is up to 1 ms; 0 makes every loop instant; a value outside
+// is reported and the default used). The default, 10000 ns (10 µs),
 // gives the belt plant 30 ms a step at delay 1000 and 0.6 s at 20000, and the link-cable sender
 // a pause of 0.4 s between bytes with each nibble held for 0.2 ms.
 constexpr std::int64_t defaultBusyUnitNs = 10000;
+constexpr std::int64_t maxBusyUnitNs = 1000000;
 std::optional<std::int64_t> parseBusyUnitNs(const char* text);
-// The unit in force: LABKIT_BUSY_UNIT_NS when it is valid, the default otherwise.
+// The unit in force: LABKIT_BUSY_UNIT_NS when it is valid, the default otherwise (and the setting
+// is reported).
 std::int64_t busyUnitNs();
 
 // Waits units counts (nothing when units < 1). Short waits spin for accuracy; waits of a

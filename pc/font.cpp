@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "pc/settings.h"
+
 namespace pc {
 namespace {
 
@@ -16,6 +18,7 @@ constexpr const char* installHint = " (install the console-data package or set L
 
 // Reads the whole file; gzread passes plain files through unchanged.
 bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  if (!notARegularFile(path).empty()) return false;
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::uint8_t chunk[4096];

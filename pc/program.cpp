@@ -1,15 +1,21 @@
 #include "pc/program.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
+#include "pc/clock.h"
 #include "pc/exit_signals.h"
 #include "pc/keyboard.h"
 #include "pc/presenters.h"
+#include "pc/settings.h"
 #include "pc/video.h"
 
 namespace pc {
@@ -21,6 +27,8 @@ constexpr auto frameInterval = std::chrono::milliseconds(16);
 // sleep a little so that an idle DOS-style polling loop does not take a whole core.
 constexpr auto idleAfter = std::chrono::milliseconds(50);
 constexpr int idlePollMs = 2;
+// Long enough to read a line or two before a window opens over the terminal.
+constexpr auto readingTime = std::chrono::seconds(3);
 
 constexpr int noExit = -1;
 std::atomic<int> pendingExit{noExit};
@@ -31,6 +39,7 @@ struct ProgramState {
   ScreenKind kind = ScreenKind::Text;
   std::unique_ptr<Presenter> presenter;
   std::vector<std::function<void()>> cleanups;
+  std::vector<std::function<void()>> startSteps;
   std::vector<std::string> arguments;
   Clock::time_point lastShow{};
   Clock::time_point quietSince{};
@@ -67,11 +76,22 @@ void closePresenter() {
   s.presenter.reset();
 }
 
-std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
+bool hasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+std::string screenChoice(ScreenKind kind) {
   std::string choice;
   if (const char* env = std::getenv("LABKIT_SCREEN")) choice = env;
-  std::string whyNot;
   if (choice.empty()) choice = kind == ScreenKind::Graphics ? "window" : "terminal";
+  return choice;
+}
+
+std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
+  std::string choice = screenChoice(kind);
+  std::string whyNot;
   std::unique_ptr<Presenter> p;
   if (choice == "headless") {
     p = makeHeadlessPresenter(whyNot);
@@ -90,14 +110,55 @@ std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
   return p;
 }
 
+// One key from a terminal in its normal mode, taken without echo; the rest of an escape sequence
+// goes with it, so that it does not reach the program as keys. Ctrl-C is a key here too, so that the
+// terminal is never left in this mode.
+void waitForAKey() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char key = 0;
+  ssize_t got = read(STDIN_FILENO, &key, 1);
+  (void)got;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The start's steps may open ports and boxes and report settings that cannot be used; those are on
+// standard error by now, and a user who sees it there gets the time to read them before the screen
+// is taken.
+void runStartSteps(ScreenKind kind) {
+  for (const std::function<void()>& step : state().startSteps) step();
+  busyUnitNs();
+  if (settingProblems().empty() || !isatty(STDERR_FILENO)) return;
+  std::string choice = screenChoice(kind);
+  if (choice == "headless") return;
+  bool inTerminal = choice == "terminal" || (choice == "window" && !hasDisplay());
+  if (inTerminal && isatty(STDIN_FILENO)) {
+    std::fputs("Press a key to go on.", stderr);
+    waitForAKey();
+    std::fputs("\n", stderr);
+    return;
+  }
+  std::this_thread::sleep_for(readingTime);
+}
+
 }  // namespace
 
 int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()>& body) {
   ProgramState& s = state();
   s.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   s.kind = kind;
+  runStartSteps(kind);
   s.presenter = choosePresenter(kind);
-  if (!s.presenter) return 2;
+  if (!s.presenter) {
+    runCleanups();
+    return 2;
+  }
   installExitSignals();
   int code = 0;
   std::string failure;
@@ -112,6 +173,7 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
   runCleanups();
   closePresenter();
   removeExitSignals();
+  tellSettingProblemsAgain();
   if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return code;
 }
@@ -123,6 +185,8 @@ void requestExit(int code) { pendingExit.store(code); }
 bool exitWasRequested() { return exitRequested.load(); }
 
 void atProgramExit(std::function<void()> cleanup) { state().cleanups.push_back(std::move(cleanup)); }
+
+void atProgramStart(std::function<void()> step) { state().startSteps.push_back(std::move(step)); }
 
 const std::vector<std::string>& commandLine() { return state().arguments; }
 

@@ -30,6 +30,12 @@ bool exitWasRequested();
 // Registers a cleanup, run in reverse order on every way out of runProgram.
 void atProgramExit(std::function<void()> cleanup);
 
+// Registers a step of the start (opening ports, putting a box on the bench) that runProgram runs
+// before the presenter takes the screen, in order. When the steps have reported settings problems,
+// the start waits so that they can be read: for a key in a terminal, a few seconds before a window
+// opens, not at all in a headless run.
+void atProgramStart(std::function<void()> step);
+
 // The arguments after the program name.
 const std::vector<std::string>& commandLine();
 

@@ -222,11 +222,14 @@ class PortSpace {
     return nullptr;
   }
 
-  // The card decodes eight addresses (four at 0x3BC); the registers past control read as nothing.
+  // The card at 0x378 decodes eight addresses, the registers past control reading as nothing; the
+  // others decode four, and LPT2 only its three registers, since port 4 lies at 0x27C right after it.
+  static int parallelSpan(int n) { return n == 1 ? 8 : n == 2 ? 3 : 4; }
+
   std::pair<ParallelPort*, int> parallelAt(std::uint16_t address) {
     for (int n = 1; n <= parallelPortCount; ++n) {
       std::uint16_t base = parallelBase(n);
-      if (address < base || address >= base + (base == 0x3BC ? 4 : 8)) continue;
+      if (address < base || address >= base + parallelSpan(n)) continue;
       openParallel(n);
       return {parallel_[n - 1].device.get(), address - base};
     }
@@ -253,6 +256,10 @@ PortSpace& space() {
   pc::atProgramExit(shutdownPorts);
   return *s;
 }
+
+// Every program with ports has them before its screen is taken, so that a setting that cannot be
+// used is told first; cables still wait for their first use.
+[[maybe_unused]] const bool portsAtProgramStart = (pc::atProgramStart([] { space(); }), true);
 
 }  // namespace
 

@@ -6,13 +6,31 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
+
 #include "ports/fd_reader.h"
 #include "ports/parallel_port.h"
 
 namespace ports {
 namespace {
 
-// ppdev speaks in PC register values; the line interface in pin levels.
+struct PinBit {
+  std::uint8_t pin;
+  std::uint8_t bit;
+  bool inverted;  // through an inverter on the card: bit set = pin low
+};
+
+constexpr std::array<PinBit, 4> controlBits{{{controlPin::strobe, lptControl::strobe, true},
+                                             {controlPin::autoFeed, lptControl::autoFeed, true},
+                                             {controlPin::init, lptControl::init, false},
+                                             {controlPin::selectIn, lptControl::selectIn, true}}};
+
+constexpr std::array<PinBit, 5> statusBits{{{statusPin::error, lptStatus::error, false},
+                                            {statusPin::select, lptStatus::select, false},
+                                            {statusPin::paperEnd, lptStatus::paperEnd, false},
+                                            {statusPin::ack, lptStatus::ack, false},
+                                            {statusPin::busy, lptStatus::notBusy, true}}};
+
 class PpdevLine final : public ParallelLine {
  public:
   explicit PpdevLine(int fd) : fd_(fd) {}
@@ -38,14 +56,14 @@ class PpdevLine final : public ParallelLine {
   void writeData(std::uint8_t pins) override { ioctl(fd_, PPWDATA, &pins); }
 
   void writeControl(std::uint8_t pins) override {
-    unsigned char reg = (pins ^ lptControl::invertedPins) & lptControl::pins;
+    unsigned char reg = ppdevControlOf(pins);
     ioctl(fd_, PPWCONTROL, &reg);
   }
 
   std::uint8_t readStatus() override {
     unsigned char reg = 0;
     ioctl(fd_, PPRSTATUS, &reg);
-    return static_cast<std::uint8_t>((reg ^ lptStatus::notBusy) & statusPin::all);
+    return statusPinsOf(reg);
   }
 
  private:
@@ -55,6 +73,20 @@ class PpdevLine final : public ParallelLine {
 };
 
 }  // namespace
+
+std::uint8_t ppdevControlOf(std::uint8_t controlPins) {
+  std::uint8_t reg = 0;
+  for (const PinBit& b : controlBits)
+    if (((controlPins & b.pin) != 0) != b.inverted) reg |= b.bit;
+  return reg;
+}
+
+std::uint8_t statusPinsOf(std::uint8_t ppdevStatus) {
+  std::uint8_t pins = 0;
+  for (const PinBit& b : statusBits)
+    if (((ppdevStatus & b.bit) != 0) != b.inverted) pins |= b.pin;
+  return pins;
+}
 
 OpenResult<ParallelLine> openPpdevLine(const std::string& path) {
   using Result = OpenResult<ParallelLine>;

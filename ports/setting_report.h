@@ -1,11 +1,10 @@
 #pragma once
-// Where a message about an unusable port setting goes: to standard error at once, or, while a
-// presenter holds the screen (a terminal presenter would have it drawn over), when the process
-// ends and the screen is the user's again.
-#include <string>
+// A port setting that cannot be used is told as every settings problem is (pc/settings.h): at once
+// before the program takes the screen, and again when the screen is the user's again.
+#include "pc/settings.h"
 
 namespace ports {
 
-void reportSettingProblem(const std::string& message);
+using pc::reportSettingProblem;
 
 }  // namespace ports

@@ -14,12 +14,25 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "ports/fd_reader.h"
 #include "ports/received_queue.h"
 
 namespace ports {
 namespace {
+
+constexpr std::array<std::pair<bool ModemOutputs::*, int>, 2> outputBits{{
+    {&ModemOutputs::dtr, TIOCM_DTR},
+    {&ModemOutputs::rts, TIOCM_RTS},
+}};
+
+constexpr std::array<std::pair<bool ModemInputs::*, int>, 4> inputBits{{
+    {&ModemInputs::cts, TIOCM_CTS},
+    {&ModemInputs::dsr, TIOCM_DSR},
+    {&ModemInputs::dcd, TIOCM_CD},
+    {&ModemInputs::ri, TIOCM_RNG},
+}};
 
 struct BaudCode {
   int baud;
@@ -194,8 +207,8 @@ class TtyLine final : public SerialLine {
 
   void setOutputs(ModemOutputs outputs) override {
     if (!hasModemLines_) return;
-    int on = (outputs.dtr ? TIOCM_DTR : 0) | (outputs.rts ? TIOCM_RTS : 0);
-    int off = (TIOCM_DTR | TIOCM_RTS) & ~on;
+    int on = tiocmBitsOf(outputs);
+    int off = tiocmBitsOf({true, true}) & ~on;
     ioctl(fd_, TIOCMBIS, &on);
     ioctl(fd_, TIOCMBIC, &off);
   }
@@ -204,10 +217,7 @@ class TtyLine final : public SerialLine {
     ModemInputs in;
     int bits = 0;
     if (!hasModemLines_ || ioctl(fd_, TIOCMGET, &bits) != 0) return in;
-    in.cts = bits & TIOCM_CTS;
-    in.dsr = bits & TIOCM_DSR;
-    in.dcd = bits & TIOCM_CD;
-    in.ri = bits & TIOCM_RNG;
+    in = modemInputsOf(bits);
     serial_icounter_struct counts{};
     if (countsWork_ && ioctl(fd_, TIOCGICOUNT, &counts) == 0) {
       in.ctsChanged = counts.cts != lastCounts_.cts;
@@ -242,6 +252,19 @@ int nearestStandardBaud(int baud) {
   for (const BaudCode& b : standardBauds)
     if (std::abs(b.baud - baud) < std::abs(best - baud)) best = b.baud;
   return best;
+}
+
+int tiocmBitsOf(ModemOutputs outputs) {
+  int bits = 0;
+  for (auto [line, bit] : outputBits)
+    if (outputs.*line) bits |= bit;
+  return bits;
+}
+
+ModemInputs modemInputsOf(int tiocmBits) {
+  ModemInputs in;
+  for (auto [line, bit] : inputBits) in.*line = (tiocmBits & bit) != 0;
+  return in;
 }
 
 OpenResult<SerialLine> openTtyLine(const std::string& path) {

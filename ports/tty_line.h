@@ -19,4 +19,9 @@ termios termiosFor(const termios& found, const SerialFormat& format);
 // The nearest speed termios knows, for divisors that give none of the standard ones.
 int nearestStandardBaud(int baud);
 
+// The modem lines as TIOCM bits: the outputs to set, and the input levels read (their change
+// flags come from the counts, not from these bits).
+int tiocmBitsOf(ModemOutputs outputs);
+ModemInputs modemInputsOf(int tiocmBits);
+
 }  // namespace ports

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "pc/headless/screen_dump.h"
 #include "pc/headless/script_player.h"
 #include "pc/presenters.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace {
@@ -74,25 +74,17 @@ class HeadlessPresenter final : public Presenter {
   bool finalWritten_ = false;
 };
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 std::unique_ptr<Presenter> makeHeadlessPresenter(std::string& whyNot) {
   KeyScript script;
-  if (const char* keys = std::getenv("LABKIT_KEYS"); keys && *keys) {
-    std::optional<std::string> text = readWholeFile(keys);
-    if (!text) {
-      whyNot = std::string("cannot read the key script ") + keys;
+  if (const char* keys = settingText("LABKIT_KEYS")) {
+    SettingFile file = readSettingFile(keys);
+    if (!file.error.empty()) {
+      whyNot = "LABKIT_KEYS: cannot read the key script " + file.error;
       return nullptr;
     }
-    ParsedScript parsed = parseKeyScript(*text);
+    ParsedScript parsed = parseKeyScript(file.text);
     if (parsed.error) {
       whyNot = std::string(keys) + ":" + std::to_string(parsed.error->line) + ": " + parsed.error->message;
       return nullptr;

@@ -158,12 +158,15 @@ TEST(IokasseRun, AutodetectFindsTheBenchBoxOnLpt1AndItsInterruptOnIrq7) {
   expectSamePicture(run.dump() / "menu.png", expected / "menu.png");
 }
 
+// Port 4 (0x27C) lies right after LPT2's three registers.
 TEST(IokasseRun, CommandLineChoosesPortAndIrqForTheAutomaticChoice) {
-  IokasseRun run = runIokasse("command-line", "idle\ntype  \nidle\nsnap menu\ntype Q\nwait 50\n",
-                              {{"LABKIT_LPT1", "none"}, {"LABKIT_LPT2", "iobox"}}, {"2", "5"});
-  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
-  EXPECT_TRUE(holds(run.text("menu.txt"), " 4 Iokasse uses LPT2 and IRQ5\n")) << run.text("menu.txt");
-  EXPECT_FALSE(holds(run.text("menu.txt"), "Interrupt is not working !"));
+  for (const char* port : {"2", "4"}) {
+    IokasseRun run = runIokasse(std::string("command-line-") + port, "idle\ntype  \nidle\nsnap menu\ntype Q\nwait 50\n",
+                                {{"LABKIT_LPT1", "none"}, {std::string("LABKIT_LPT") + port, "iobox"}}, {port, "5"});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+    EXPECT_TRUE(holds(run.text("menu.txt"), std::string(" 4 Iokasse uses LPT") + port + " and IRQ5\n")) << run.text("menu.txt");
+    EXPECT_FALSE(holds(run.text("menu.txt"), "Interrupt is not working !"));
+  }
 }
 
 // Without graphics the start-up's texts stay on the screen below the graphics error.

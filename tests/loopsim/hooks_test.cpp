@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "loopsim/hooks.h"
 #include "tests/loopsim/loop_fixture.h"
@@ -44,6 +47,19 @@ TEST(Hooks, MissingLibraryIsNamedAndGivesTheDefaults) {
   ASSERT_FALSE(load.messages.empty());
   EXPECT_NE(load.messages.front().find("/nonexistent/libnothing.so"), std::string::npos);
   EXPECT_EQ(load.hooks.processStep(5), 1);
+}
+
+// dlopen would wait on a FIFO for a writer that never comes.
+TEST(Hooks, FifoOrFolderIsRefusedWithoutWaitingOnIt) {
+  std::string fifo = ::testing::TempDir() + "hooks-fifo-" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [path, why] : {std::pair{fifo, ": is a FIFO, not a file"}, std::pair{std::string("/tmp"), ": is a directory, not a file"}}) {
+    HooksLoad load = loadHooks(path);
+    ASSERT_EQ(load.messages.size(), 3u);
+    EXPECT_EQ(load.messages[1], "  " + path + why);
+    EXPECT_EQ(load.hooks.processStep(5), 1);
+  }
+  unlink(fifo.c_str());
 }
 
 TEST(Hooks, LibraryWithoutTheSlotsNamesEachMissingOne) {

@@ -51,9 +51,9 @@ TEST(Random, EmptyRangeDrawsZeroAndStillAdvances) {
 TEST(BusyUnit, ParsesWholeNanosecondsInRange) {
   EXPECT_EQ(parseBusyUnitNs("1000"), 1000);
   EXPECT_EQ(parseBusyUnitNs("0"), 0);
-  EXPECT_EQ(parseBusyUnitNs("1000000000"), 1000000000);
+  EXPECT_EQ(parseBusyUnitNs("1000000"), 1000000);
   EXPECT_EQ(parseBusyUnitNs(" 250"), 250);
-  for (const char* bad : {"", "fast", "10us", "1.5", "-1", "1000000001", "99999999999"}) {
+  for (const char* bad : {"", "abc", "10us", "1.5", "1e4", "-5", "1000001", "1000000000", "99999999999"}) {
     EXPECT_EQ(parseBusyUnitNs(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseBusyUnitNs(nullptr), std::nullopt);

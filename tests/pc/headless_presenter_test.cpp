@@ -38,12 +38,18 @@ TEST_F(HeadlessEnvironment, TonesAndBellsAreNotedInTheSoundLog) {
   EXPECT_EQ(read(dir / "dump" / "sound.log"), "beep 800 250\nbell\nbeep 440 30\n");
 }
 
-TEST_F(HeadlessEnvironment, MissingScriptIsRefusedWithItsName) {
-  setenv("LABKIT_KEYS", (dir / "absent.txt").c_str(), 1);
-  std::string whyNot;
-  EXPECT_FALSE(makeHeadlessPresenter(whyNot));
-  EXPECT_NE(whyNot.find("cannot read the key script"), std::string::npos) << whyNot;
-  EXPECT_NE(whyNot.find("absent.txt"), std::string::npos) << whyNot;
+TEST_F(HeadlessEnvironment, ScriptThatCannotBeReadIsRefusedWithItsName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "absent.txt").string(), "No such file or directory"},
+      {"/dev/zero", "is a device, not a file"},
+      {dir.string(), "is a directory, not a file"},
+  };
+  for (const auto& [path, why] : cases) {
+    setenv("LABKIT_KEYS", path.c_str(), 1);
+    std::string whyNot;
+    EXPECT_FALSE(makeHeadlessPresenter(whyNot));
+    EXPECT_EQ(whyNot, "LABKIT_KEYS: cannot read the key script " + path + ": " + why);
+  }
   unsetenv("LABKIT_KEYS");
 }
 

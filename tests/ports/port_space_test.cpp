@@ -119,6 +119,22 @@ TEST_F(PortSpaceFixture, ParallelAckInterruptArrivesOnIrqSeven) {
   EXPECT_EQ(biosLptBase(1), 0x378);
 }
 
+// LPT2 (0x278) answers on its three registers only: 0x27C and up belong to port 4.
+TEST_F(PortSpaceFixture, PortFourAt0x27CIsReachedBesideLpt2) {
+  FakeParallelWire lpt2, lpt4;
+  lpt2.statusPins = 0x08;
+  lpt4.statusPins = 0x10;
+  attachParallelLine(4, std::make_unique<FakeParallelLine>(lpt4));
+  EXPECT_EQ(readPort(0x27D) & 0x78, 0x10) << "with LPT2 left out";
+  attachParallelLine(2, std::make_unique<FakeParallelLine>(lpt2));
+  EXPECT_EQ(readPort(0x279) & 0x78, 0x08);
+  EXPECT_EQ(readPort(0x27D) & 0x78, 0x10);
+  EXPECT_EQ(readPort(0x27B), 0xFF);
+  writePort(0x27C, 0x5A);
+  EXPECT_EQ(lpt4.data, 0x5A);
+  EXPECT_NE(lpt2.data, 0x5A);
+}
+
 TEST_F(PortSpaceFixture, BadSettingNamesItselfAndLeavesThePortOut) {
   setenv("LABKIT_COM3", "/nonexistent/ttyQ9", 1);
   setenv("LABKIT_LPT2", "printer", 1);

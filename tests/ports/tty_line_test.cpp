@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "ports/uart.h"
 #include "tests/ports/write_all.h"
@@ -149,6 +151,27 @@ TEST(TtyLine, NearestStandardSpeedStandsInForOddDivisors) {
   EXPECT_EQ(nearestStandardBaud(115200 / 10), 9600);
   EXPECT_EQ(nearestStandardBaud(115200 / 7), 19200);
   EXPECT_EQ(nearestStandardBaud(115200 / 5), 19200);
+}
+
+TEST(TtyLine, ModemLinesMeetTheirOwnTiocmBits) {
+  EXPECT_EQ(tiocmBitsOf({}), 0);
+  EXPECT_EQ(tiocmBitsOf({.dtr = true}), TIOCM_DTR);
+  EXPECT_EQ(tiocmBitsOf({.rts = true}), TIOCM_RTS);
+  EXPECT_EQ(tiocmBitsOf({.dtr = true, .rts = true}), TIOCM_DTR | TIOCM_RTS);
+
+  const std::pair<int, ModemInputs> rows[] = {
+      {0, {}},
+      {TIOCM_CTS, {.cts = true}},
+      {TIOCM_DSR, {.dsr = true}},
+      {TIOCM_CD, {.dcd = true}},
+      {TIOCM_RNG, {.ri = true}},
+      {TIOCM_DTR | TIOCM_RTS | TIOCM_LE | TIOCM_ST | TIOCM_SR, {}},
+  };
+  for (auto [bits, lines] : rows) {
+    ModemInputs in = modemInputsOf(bits);
+    EXPECT_EQ(std::tie(in.cts, in.dsr, in.dcd, in.ri), std::tie(lines.cts, lines.dsr, lines.dcd, lines.ri))
+        << std::hex << bits;
+  }
 }
 
 TEST(TtyLine, MissingDeviceIsAnError) {
