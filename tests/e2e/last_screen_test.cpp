@@ -34,7 +34,7 @@ TEST(LastScreen, StaysOnTheNormalScreenWhenTheProgramEnds) {
        {{"Indtast ønskede funktion", "T"}, {"Indtast LPT-port", "1"}},
        "Port ikke defineret i BIOS-dataareal"},
       {"measim without graphics", LABKIT_MEASIM, {{"LABKIT_GRAPHICS", "none"}},
-       {{"", "\r\r\r\r\r\r\r\r"}},
+       {{"Indtast anvendt opløsning", "\r\r\r\r\r\r\r\r"}},
        "Fejl - grafikdriver mangler / passer ikke"},
       {"beltplant's own end", LABKIT_BELTPLANT, {{"LABKIT_COM1", cable}},
        {{"Indtast nr. på COM-port", "1"}, {"Afslut.", "X"}}, "Program afsluttet"},
