@@ -6,6 +6,7 @@
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
+#include "bench/realtime_priority.h"
 #include "bench/shared_segment.h"
 
 namespace bench {
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint32_t queueSize = 4096;
-constexpr std::uint32_t changeSlots = 64;  // line changes kept for a far end that has not looked yet
+constexpr std::uint32_t changeSlots = 4096;  // line changes kept for a far end that has not looked yet
 constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
 
 constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
@@ -222,6 +223,7 @@ class NullModemEnd final : public ports::SerialLine {
 
   // The doorbell is read before each look, so that a ring during the look wakes the next wait.
   void watch() {
+    takeRealtimePriority();
     EndState& me = mine();
     std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
     while (!stopping_.load()) {

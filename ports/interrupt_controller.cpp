@@ -1,5 +1,7 @@
 #include "ports/interrupt_controller.h"
 
+#include "bench/realtime_priority.h"
+
 namespace ports {
 namespace {
 
@@ -40,13 +42,13 @@ void InterruptController::setLine(int irq, bool level) {
     requests_ |= bit(irq);
   else
     requests_ &= static_cast<std::uint16_t>(~bit(irq));
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 void InterruptController::pulse(int irq) {
   std::lock_guard lock(mutex_);
   requests_ |= bit(irq);
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 std::uint8_t InterruptController::readMask(int chip) {
@@ -57,7 +59,7 @@ std::uint8_t InterruptController::readMask(int chip) {
 void InterruptController::writeMask(int chip, std::uint8_t mask) {
   std::lock_guard lock(mutex_);
   masks_[chip] = mask;
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 std::uint8_t InterruptController::readCommand(int chip) {
@@ -81,7 +83,7 @@ void InterruptController::writeCommand(int chip, std::uint8_t command) {
       if ((inService_ & bit(irq)) && (best < 0 || priority[irq] < priority[best])) best = irq;
     if (best >= 0) endOfInterrupt(best);
   }
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 void InterruptController::endOfInterrupt(int irq) {
@@ -124,8 +126,14 @@ void InterruptController::enable() {
   if (inHandler) return;
   std::lock_guard lock(mutex_);
   enabled_ = true;
-  requested_.notify_one();
+  wakeIfDue();
   handlerDone_.notify_all();
+}
+
+// Only when there is something to deliver: a program that disables and enables interrupts in its
+// main loop must not wake the interrupt thread each time.
+void InterruptController::wakeIfDue() {
+  if (deliverable()) requested_.notify_one();
 }
 
 bool InterruptController::deliverable() const {
@@ -164,7 +172,7 @@ void InterruptController::deliver(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   handlerRunning_ = false;
   handlerDone_.notify_all();
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 void InterruptController::deliverHere() {
@@ -185,6 +193,7 @@ void InterruptController::deliverHere() {
 }
 
 void InterruptController::run() {
+  bench::takeRealtimePriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     requested_.wait(lock, [this] { return stopping_ || deliverable(); });

@@ -58,6 +58,7 @@ class InterruptController {
 
  private:
   void run();
+  void wakeIfDue();
   bool deliverable() const;
   int nextRequest() const;
   void deliver(std::unique_lock<std::mutex>& lock);
