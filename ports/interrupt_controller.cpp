@@ -8,6 +8,8 @@ namespace {
 // Set while this thread runs a handler: handlers are never nested, so inside one the interrupt
 // flag already is what the program wants and disabling or enabling changes nothing.
 thread_local bool inHandler = false;
+// Set while a device thread raises lines that it is about to serve itself.
+thread_local bool raisingHere = false;
 
 constexpr std::uint16_t bit(int irq) { return static_cast<std::uint16_t>(1u << irq); }
 
@@ -131,9 +133,9 @@ void InterruptController::enable() {
 }
 
 // Only when there is something to deliver: a program that disables and enables interrupts in its
-// main loop must not wake the interrupt thread each time.
+// main loop must not wake the interrupt thread each time, nor a device thread that serves its own.
 void InterruptController::wakeIfDue() {
-  if (deliverable()) requested_.notify_one();
+  if (!raisingHere && deliverable()) requested_.notify_one();
 }
 
 bool InterruptController::deliverable() const {
@@ -175,9 +177,12 @@ void InterruptController::deliver(std::unique_lock<std::mutex>& lock) {
   wakeIfDue();
 }
 
-void InterruptController::deliverHere() {
-  if (inHandler) return;
+void InterruptController::deliverHere(const std::function<void()>& raise) {
+  raisingHere = true;
+  raise();
+  raisingHere = false;
   std::unique_lock lock(mutex_);
+  if (inHandler) return wakeIfDue();
   for (;;) {
     // A handler busy on another thread, or a request held back while interrupts are disabled, is
     // waited for, so that a device that raises its next interrupt only after this returns never

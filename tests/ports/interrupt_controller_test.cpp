@@ -147,6 +147,11 @@ struct ControllerThread {
     return now.size() == 1 ? *now.begin() : -1;
   }();
 
+  // Once it has gone to sleep and stays asleep.
+  void settle() const {
+    for (long last = -1; last != sleeps() || last < 1; std::this_thread::sleep_for(10ms)) last = sleeps();
+  }
+
   // How often the thread has gone to sleep so far.
   long sleeps() const {
     std::ifstream status("/proc/self/task/" + std::to_string(id) + "/status");
@@ -159,10 +164,7 @@ struct ControllerThread {
 TEST(InterruptThread, EnablingInterruptsWithNothingDueLetsItSleep) {
   ControllerThread t;
   ASSERT_GT(t.id, 0);
-  t.controller.disable();
-  t.controller.enable();
-  // Settled once it has gone to sleep at least once and stays asleep.
-  for (long last = -1; last != t.sleeps() || last < 1; std::this_thread::sleep_for(10ms)) last = t.sleeps();
+  t.settle();
   long before = t.sleeps();
   // Spread out, as a main loop's are, so that each enable would find the thread asleep.
   for (int i = 0; i < 200; ++i) {
@@ -171,6 +173,27 @@ TEST(InterruptThread, EnablingInterruptsWithNothingDueLetsItSleep) {
     std::this_thread::sleep_for(100us);
   }
   EXPECT_LT(t.sleeps() - before, 10) << "woken by a main loop's enable";
+}
+
+void lowerAndEndInterrupt() {
+  calls.fetch_add(1);
+  controller->setLine(irq4, false);
+  controller->writeCommand(0, pic::nonSpecificEoi);
+}
+
+TEST(InterruptThread, LineThatADeviceThreadServesItselfLeavesItAsleep) {
+  ControllerThread t;
+  ASSERT_GT(t.id, 0);
+  controller = &t.controller;
+  calls = 0;
+  t.controller.setVector(vectorOfIrq(irq4), lowerAndEndInterrupt);
+  t.controller.writeMask(0, 0);
+  t.settle();
+  long before = t.sleeps();
+  for (int i = 0; i < 50; ++i)
+    std::thread([&] { t.controller.deliverHere([&] { t.controller.setLine(irq4, true); }); }).join();
+  EXPECT_EQ(calls.load(), 50) << "each served before deliverHere returned";
+  EXPECT_LT(t.sleeps() - before, 5);
 }
 
 // Whether this system lets a thread of this process take real-time priority at all.
