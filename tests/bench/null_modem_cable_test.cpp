@@ -87,6 +87,17 @@ TEST_F(NullModemCable, TwoProcessesSeeEachOthersLinesAndExchangeBytes) {
   EXPECT_EQ(exitCodeOf(child), 0);
 }
 
+// A modem-status routine on COM1's IRQ, installed as an interrupt-driven program installs its
+// driver; interrupts stay disabled.
+void installOnCom1(InterruptHandler routine, std::uint8_t modemControl) {
+  disableInterrupts();
+  setInterruptVector(0x0C, routine);
+  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
+  writePort(com1 + uartReg::modemControl, modemControl);
+  readPort(com1 + uartReg::modemStatus);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+}
+
 std::atomic<int> modemInterrupts{0};
 std::atomic<std::uint8_t> lastStatus{0};
 
@@ -105,12 +116,7 @@ TEST_F(NullModemCable, LineChangeRunsTheModemStatusRoutineInTheOtherProcess) {
     return modemStatusHas(com1, 0, msr::dsr);
   });
   modemInterrupts = 0;
-  disableInterrupts();
-  setInterruptVector(0x0C, modemStatusRoutine);
-  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
-  writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr);
-  readPort(com1 + uartReg::modemStatus);
-  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  installOnCom1(modemStatusRoutine, mcr::out2 | mcr::dtr);
   enableInterrupts();
 
   ASSERT_TRUE(eventually([] { return (lastStatus.load() & (msr::dsr | msr::cts)) == (msr::dsr | msr::cts); }));
@@ -137,12 +143,7 @@ TEST_F(NullModemCable, EveryLineChangeHasItsOwnInterruptShowingTheLinesAsItLeftT
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
   interruptsSeen = 0;
-  disableInterrupts();
-  setInterruptVector(0x0C, recordingRoutine);
-  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
-  writePort(com1 + uartReg::modemControl, mcr::out2);
-  readPort(com1 + uartReg::modemStatus);
-  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  installOnCom1(recordingRoutine, mcr::out2);
   // Two pulses, a large and a small package's, both over before any handler may run.
   const std::uint8_t pulses[] = {mcr::dtr | mcr::rts, 0, mcr::dtr, 0};
   for (std::uint8_t lines : pulses) writePort(com2 + uartReg::modemControl, lines);
