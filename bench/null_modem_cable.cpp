@@ -6,6 +6,7 @@
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
+#include "bench/realtime_priority.h"
 #include "bench/shared_segment.h"
 
 namespace bench {
@@ -14,8 +15,9 @@ namespace {
 using ports::Clock;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t layoutVersion = 1;
+constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint32_t queueSize = 4096;
+constexpr std::uint32_t changeSlots = 4096;  // line changes kept for a far end that has not looked yet
 constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
 
 constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
@@ -41,8 +43,9 @@ struct CharQueue {
 struct EndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> outputs;
-  std::atomic<std::uint32_t> dtrChanges;
-  std::atomic<std::uint32_t> rtsChanges;
+  // Every change of the outputs in order: change k left them as changedTo[k % changeSlots].
+  std::atomic<std::uint32_t> changes;
+  std::atomic<std::uint32_t> changedTo[changeSlots];
   std::atomic<std::uint32_t> doorbell;  // rung whenever something this end should look at changes
   std::atomic<std::int64_t> wireFree;   // when this end's last character has left
   CharQueue incoming;
@@ -68,12 +71,12 @@ class NullModemEnd final : public ports::SerialLine {
   NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed)
       : segment_(std::move(segment)), side_(side), timed_(timed) {
     EndState& me = mine();
-    me.outputs.store(0);
+    recordOutputs(0);
     me.incoming.tail.store(me.incoming.head.load());
     me.incoming.lost.store(0);
     me.wireFree.store(0);
-    seenDtrChanges_ = peer().dtrChanges.load();
-    seenRtsChanges_ = peer().rtsChanges.load();
+    seenChanges_ = peer().changes.load();
+    takenLines_ = peer().outputs.load();
     ring(peer().doorbell);
   }
 
@@ -118,32 +121,11 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   void setOutputs(ports::ModemOutputs outputs) override {
-    EndState& me = mine();
-    std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
-    std::uint32_t was = me.outputs.load();
-    if (now == was) return;
-    if ((now ^ was) & dtrBit) me.dtrChanges.fetch_add(1);
-    if ((now ^ was) & rtsBit) me.rtsChanges.fetch_add(1);
-    me.outputs.store(now);
-    ring(peer().doorbell);
+    if (recordOutputs((outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0))) ring(peer().doorbell);
   }
 
-  ports::ModemInputs inputs() override {
-    EndState& other = peer();
-    ports::ModemInputs in;
-    std::uint32_t dtrChanges = other.dtrChanges.load();
-    std::uint32_t rtsChanges = other.rtsChanges.load();
-    if (peerPresent()) {
-      std::uint32_t lines = other.outputs.load();
-      in.dsr = lines & dtrBit;
-      in.cts = lines & rtsBit;
-      in.dsrChanged = dtrChanges != seenDtrChanges_;
-      in.ctsChanged = rtsChanges != seenRtsChanges_;
-    }
-    seenDtrChanges_ = dtrChanges;
-    seenRtsChanges_ = rtsChanges;
-    return in;
-  }
+  ports::ModemInputs inputs() override { return takeChanges(changeSlots); }
+  ports::ModemInputs nextInputs() override { return takeChanges(1); }
 
  private:
   CableLayout& cable() const { return *static_cast<CableLayout*>(segment_->base()); }
@@ -151,6 +133,49 @@ class NullModemEnd final : public ports::SerialLine {
   EndState& peer() const { return cable().ends[1 - side_]; }
 
   bool peerPresent() { return processAlive(peer().owner.load()); }
+
+  // The entry is written before the count that shows it; false when nothing changed.
+  bool recordOutputs(std::uint32_t lines) {
+    EndState& me = mine();
+    if (me.outputs.load() == lines) return false;
+    std::uint32_t k = me.changes.load();
+    me.changedTo[k % changeSlots].store(lines);
+    me.changes.store(k + 1);
+    me.outputs.store(lines);
+    return true;
+  }
+
+  // Replays up to most of the far end's changes not yet taken: the lines as the last of them left
+  // them, and which lines changed on the way. With none waiting, the lines as last taken.
+  ports::ModemInputs takeChanges(std::uint32_t most) {
+    EndState& other = peer();
+    std::uint32_t count = other.changes.load();
+    if (!peerPresent()) {
+      seenChanges_ = count;
+      takenLines_ = 0;
+      return {};
+    }
+    std::uint32_t flipped = 0;
+    for (; seenChanges_ != count && most > 0; ++seenChanges_, --most) {
+      std::uint32_t lines = other.changedTo[seenChanges_ % changeSlots].load();
+      if (other.changes.load() - seenChanges_ > changeSlots) {
+        // Overwritten before it was read: too far behind to replay, so the lines as they are now.
+        seenChanges_ = other.changes.load();
+        lines = other.outputs.load();
+        flipped |= dtrBit | rtsBit;
+        takenLines_ = lines;
+        break;
+      }
+      flipped |= takenLines_ ^ lines;
+      takenLines_ = lines;
+    }
+    ports::ModemInputs in;
+    in.dsr = takenLines_ & dtrBit;
+    in.cts = takenLines_ & rtsBit;
+    in.dsrChanged = flipped & dtrBit;
+    in.ctsChanged = flipped & rtsBit;
+    return in;
+  }
 
   Clock::time_point push(std::uint8_t byte, bool isBreak) {
     EndState& me = mine();
@@ -198,6 +223,7 @@ class NullModemEnd final : public ports::SerialLine {
 
   // The doorbell is read before each look, so that a ring during the look wakes the next wait.
   void watch() {
+    takeRealtimePriority();
     EndState& me = mine();
     std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
     while (!stopping_.load()) {
@@ -214,8 +240,8 @@ class NullModemEnd final : public ports::SerialLine {
   bool timed_;
   ports::SerialFormat format_;
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
-  std::uint32_t seenDtrChanges_ = 0;
-  std::uint32_t seenRtsChanges_ = 0;
+  std::uint32_t seenChanges_ = 0;  // of the far end's changes, those taken so far
+  std::uint32_t takenLines_ = 0;   // the far end's outputs as the last change taken left them
   std::atomic<std::int64_t> earlierSent_{0};
   std::atomic<std::int64_t> lastSent_{0};
   std::atomic<bool> stopping_{false};

@@ -3,7 +3,9 @@
 //   microseconds: median, 99th percentile, worst);
 // - beltModel/N: the preset of menu key N with power on for a number of packages;
 // - beltDelay/D: a plant held at step delay D.
-// Counters "correct" (share of the packages that reached their belt) and "broken" (share broken).
+// Counters "correct" (share of the packages that reached their belt), "broken" (share broken) and
+// "lost" (packages that passed the photocell but are missing from beltctl's counts). hogs:1 runs
+// each with a busy loop on every CPU.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,12 +18,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "belt/plant_run.h"
 #include "belt/port_plant_io.h"
+#include "benchmarks/cpu_hogs.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "ports/port_space.h"
@@ -58,7 +63,12 @@ bool pulse(std::uint8_t package, bool answer) {
   return answered;
 }
 
-// beltctl, headless, for the whole benchmark run; it is killed at exit.
+struct ControllerCounts {
+  int small = -1;
+  int large = -1;
+};
+
+// beltctl, headless, for one benchmark; its counts are read from its last screen.
 class Controller {
  public:
   Controller() {
@@ -67,13 +77,17 @@ class Controller {
     std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(here().string()));
     std::string cable = std::string("cable:belt-bench-") + mark;
     setenv("LABKIT_COM1", cable.c_str(), 1);
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    keys_ = dir / "keys.txt";
-    std::ofstream(keys_) << "wait 86400000\n";
+    dir_ = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::path keys = dir_ / "keys.txt";
+    // The first snap comes once the driver is installed and the main loop polls the keyboard.
+    std::ofstream(keys) << "idle\nsnap installed\nwait 86400000\n";
     // beltctl's set-up writes the other ports too; absent ports keep it off their default cables.
-    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys_.string(), "LABKIT_COM1=" + cable,
-                                         "LABKIT_COM2=none",       "LABKIT_COM3=none",                "LABKIT_COM4=none"};
+    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys.string(),
+                                         "LABKIT_DUMP=" + dir_.string(), "LABKIT_COM1=" + cable,
+                                         "LABKIT_COM2=none",       "LABKIT_COM3=none",
+                                         "LABKIT_COM4=none"};
     std::vector<char*> env;
     for (std::string& s : settings) env.push_back(s.data());
     for (char** e = environ; *e; ++e) env.push_back(*e);
@@ -81,35 +95,54 @@ class Controller {
     std::string program = (here() / "beltctl").string();
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) pid_ = -1;
-    // Ready once a small package lowers the arm.
     auto until = Clock::now() + std::chrono::seconds(10);
-    while (pid_ > 0 && !ready_ && Clock::now() < until) ready_ = pulse(small, true);
+    while (pid_ > 0 && !std::filesystem::exists(dir_ / "installed.txt") && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Ready once a small package lowers the arm; that package counts as one.
+    ready_ = std::filesystem::exists(dir_ / "installed.txt") && pulse(small, true);
   }
 
   ~Controller() {
     ports::shutdownPorts();
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::filesystem::remove_all(keys_.parent_path());
+    stop();
+    std::filesystem::remove_all(dir_);
   }
 
   bool ready() const { return ready_; }
 
+  // Ends beltctl and gives the counts of its last screen, less the package of the ready check.
+  ControllerCounts finalCounts() {
+    // Time for the last interrupts and for the main loop to show their counts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop();
+    std::ifstream screen(dir_ / "final.txt");
+    std::string row;
+    for (int n = 0; n < 6 && std::getline(screen, row); ++n) {
+    }
+    ControllerCounts counts;
+    std::string words[2];
+    std::istringstream(row) >> counts.small >> words[0] >> words[1] >> counts.large;
+    counts.small -= 1;
+    return counts;
+  }
+
  private:
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
   pid_t pid_ = -1;
   bool ready_ = false;
-  std::filesystem::path keys_;
+  std::filesystem::path dir_;
 };
 
-Controller& controller() {
-  static Controller c;
-  return c;
-}
-
 void beltReaction(benchmark::State& state) {
-  if (!controller().ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  Controller controller;
+  if (!controller.ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  CpuHogs hogs(state.range(0) != 0);
   std::vector<double> us;
   for (auto _ : state) {
     // Each package's answer flips the arm: small lowers it, large lifts it.
@@ -126,11 +159,16 @@ void beltReaction(benchmark::State& state) {
   state.counters["worst_us"] = us.back();
 }
 
+bool isPackage(std::uint8_t item) { return item == belt::item::smallPackage || item == belt::item::largePackage; }
+
 // Runs the plant with power on until the packages have reached the diverter.
 void runPackages(benchmark::State& state, const belt::ModelParameters& params, int packages) {
-  if (!controller().ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  Controller controller;
+  if (!controller.ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  CpuHogs hogs(state.range(1) != 0);
   belt::PortPlantIo io(com1);
   belt::BeltCounts c;
+  bool oneAtPhotocell = false;
   for (auto _ : state) {
     pc::setVideoMode(pc::VideoMode::Text80x25);
     belt::PlantRun run{io, params};
@@ -142,11 +180,15 @@ void runPackages(benchmark::State& state, const belt::ModelParameters& params, i
     };
     while (placed() < packages) belt::stepPlant(run);
     c = run.counts;
+    // That one has given its pulse but is not on a belt yet.
+    oneAtPhotocell = isPackage(run.itemAtPhotocell);
   }
+  ControllerCounts counted = controller.finalCounts();
   double all = c.small1 + c.large1 + c.broken1 + c.small2 + c.large2 + c.broken2;
   state.counters["correct"] = (c.small2 + c.large1) / all;
   state.counters["broken"] = (c.broken1 + c.broken2) / all;
   state.counters["packages"] = all;
+  state.counters["lost"] = all + (oneAtPhotocell ? 1 : 0) - counted.small - counted.large;
 }
 
 void beltModel(benchmark::State& state) {
@@ -163,9 +205,10 @@ void beltDelay(benchmark::State& state) {
   runPackages(state, p, 100);
 }
 
-BENCHMARK(beltReaction)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(beltModel)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(beltDelay)->Arg(0)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)
+BENCHMARK(beltReaction)->ArgName("hogs")->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(beltModel)->ArgNames({"model", "hogs"})->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Iterations(1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(beltDelay)->ArgNames({"delay", "hogs"})->ArgsProduct({{0, 1, 2, 5, 10, 20, 50, 100, 200}, {0, 1}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

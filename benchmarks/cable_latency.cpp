@@ -1,6 +1,7 @@
 // Time from a DTR write in one process to the start of the modem-status interrupt routine in
-// the process at the other end of a bench cable (counters median_us and p99_us; aim: under 20 and
-// under 100 on a development machine).
+// the process at the other end of a bench cable: counters median_us, p99_us and worst_us, on the
+// machine as it is (hogs:0) and with a busy loop on every CPU (hogs:1). Aim: a median under 20 and
+// a p99 under 200 as it is, a p99 under 1000 with the hogs.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/shared_segment.h"
+#include "benchmarks/cpu_hogs.h"
 #include "ports/interrupt_controller.h"
 #include "ports/port_space.h"
 #include "ports/ports.h"
@@ -76,6 +78,7 @@ void dtrToInterruptRoutine(benchmark::State& state) {
   while (!exchange->ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   readPort(com1 + uartReg::modemStatus);  // takes this end of the cable outside the measurement
 
+  CpuHogs hogs(state.range(0) != 0);
   std::vector<double> latencies;
   bool dtr = false;
   for (auto _ : state) {
@@ -101,9 +104,9 @@ void dtrToInterruptRoutine(benchmark::State& state) {
   if (latencies.empty()) return;
   state.counters["median_us"] = percentile(latencies, 0.5);
   state.counters["p99_us"] = percentile(latencies, 0.99);
-  state.counters["max_us"] = percentile(latencies, 1.0);
+  state.counters["worst_us"] = percentile(latencies, 1.0);
 }
 
-BENCHMARK(dtrToInterruptRoutine)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(dtrToInterruptRoutine)->ArgName("hogs")->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "ports/interrupt_controller.h"
 
+#include "bench/realtime_priority.h"
+
 namespace ports {
 namespace {
 
 // Set while this thread runs a handler: handlers are never nested, so inside one the interrupt
 // flag already is what the program wants and disabling or enabling changes nothing.
 thread_local bool inHandler = false;
+// Set while a device thread raises lines that it is about to serve itself.
+thread_local bool raisingHere = false;
 
 constexpr std::uint16_t bit(int irq) { return static_cast<std::uint16_t>(1u << irq); }
 
@@ -40,13 +44,13 @@ void InterruptController::setLine(int irq, bool level) {
     requests_ |= bit(irq);
   else
     requests_ &= static_cast<std::uint16_t>(~bit(irq));
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 void InterruptController::pulse(int irq) {
   std::lock_guard lock(mutex_);
   requests_ |= bit(irq);
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 std::uint8_t InterruptController::readMask(int chip) {
@@ -57,7 +61,7 @@ std::uint8_t InterruptController::readMask(int chip) {
 void InterruptController::writeMask(int chip, std::uint8_t mask) {
   std::lock_guard lock(mutex_);
   masks_[chip] = mask;
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 std::uint8_t InterruptController::readCommand(int chip) {
@@ -81,7 +85,7 @@ void InterruptController::writeCommand(int chip, std::uint8_t command) {
       if ((inService_ & bit(irq)) && (best < 0 || priority[irq] < priority[best])) best = irq;
     if (best >= 0) endOfInterrupt(best);
   }
-  requested_.notify_one();
+  wakeIfDue();
 }
 
 void InterruptController::endOfInterrupt(int irq) {
@@ -124,8 +128,14 @@ void InterruptController::enable() {
   if (inHandler) return;
   std::lock_guard lock(mutex_);
   enabled_ = true;
-  requested_.notify_one();
+  wakeIfDue();
   handlerDone_.notify_all();
+}
+
+// Only when there is something to deliver: a program that disables and enables interrupts in its
+// main loop must not wake the interrupt thread each time, nor a device thread that serves its own.
+void InterruptController::wakeIfDue() {
+  if (!raisingHere && deliverable()) requested_.notify_one();
 }
 
 bool InterruptController::deliverable() const {
@@ -164,12 +174,15 @@ void InterruptController::deliver(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   handlerRunning_ = false;
   handlerDone_.notify_all();
-  requested_.notify_one();
+  wakeIfDue();
 }
 
-void InterruptController::deliverHere() {
-  if (inHandler) return;
+void InterruptController::deliverHere(const std::function<void()>& raise) {
+  raisingHere = true;
+  raise();
+  raisingHere = false;
   std::unique_lock lock(mutex_);
+  if (inHandler) return wakeIfDue();
   for (;;) {
     // A handler busy on another thread, or a request held back while interrupts are disabled, is
     // waited for, so that a device that raises its next interrupt only after this returns never
@@ -185,6 +198,7 @@ void InterruptController::deliverHere() {
 }
 
 void InterruptController::run() {
+  bench::takeRealtimePriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     requested_.wait(lock, [this] { return stopping_ || deliverable(); });

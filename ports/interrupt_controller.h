@@ -6,6 +6,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -51,13 +52,15 @@ class InterruptController {
   // No handler runs after this returns.
   void stop();
 
-  // For device threads, after raising a line outside the bus: runs what is due on this thread.
-  // On return no handler runs anywhere and nothing deliverable waits, so a raised line has been
-  // served unless it is masked; while interrupts are disabled it waits for them to come back.
-  void deliverHere();
+  // For device threads: raises what raise() raises and runs what is due on this thread, without
+  // waking the interrupt thread for it. On return no handler runs anywhere and nothing deliverable
+  // waits, so a raised line has been served unless it is masked; while interrupts are disabled it
+  // waits for them to come back.
+  void deliverHere(const std::function<void()>& raise);
 
  private:
   void run();
+  void wakeIfDue();
   bool deliverable() const;
   int nextRequest() const;
   void deliver(std::unique_lock<std::mutex>& lock);

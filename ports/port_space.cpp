@@ -184,11 +184,10 @@ class PortSpace {
     serial_[index].device = std::make_unique<Uart>(
         std::move(line), [this, index, n](bool level) { setIrqDriver(index, serialIrq(n), level); });
     raw->startWatching([this, index] {
-      {
+      interrupts_.deliverHere([this, index] {
         std::lock_guard lock(bus_);
         if (Uart* uart = serial_[index].device.get()) uart->service();
-      }
-      interrupts_.deliverHere();
+      });
     });
   }
 
@@ -198,11 +197,10 @@ class PortSpace {
     parallel_[index].device =
         std::make_unique<ParallelPort>(std::move(line), [this, n] { interrupts_.pulse(parallelIrq(n)); });
     raw->startWatching([this, index] {
-      {
+      interrupts_.deliverHere([this, index] {
         std::lock_guard lock(bus_);
         if (ParallelPort* port = parallel_[index].device.get()) port->ackEdge();
-      }
-      interrupts_.deliverHere();
+      });
     });
   }
 

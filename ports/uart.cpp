@@ -74,6 +74,8 @@ std::uint8_t Uart::read(int offset) {
       takeInputs();
       std::uint8_t status = modemLevels_ | modemDeltas_;
       modemDeltas_ = 0;
+      // A change that came meanwhile now asks for its own interrupt.
+      takeInputs();
       updateIrq();
       return status;
     }
@@ -173,16 +175,22 @@ void Uart::takeReceived() {
 }
 
 void Uart::takeInputs() {
+  bool loopback = modemControl_ & mcr::loop;
+  // With the modem-status interrupt on, the lines are taken one change at a time and a change
+  // stays until the status is read: the handler of its interrupt sees the lines as that change
+  // left them, even when a short pulse is over by then.
+  bool oneChangeAtATime = (interruptEnable_ & ier::modemStatus) && !loopback;
+  if (oneChangeAtATime && modemDeltas_) return;
   std::uint8_t levels;
   std::uint8_t changed = 0;
-  if (modemControl_ & mcr::loop) {
+  if (loopback) {
     // Looped back inside the chip: RTS to CTS, DTR to DSR, OUT1 to RI, OUT2 to DCD.
     levels = static_cast<std::uint8_t>(((modemControl_ & mcr::rts) ? msr::cts : 0) |
                                        ((modemControl_ & mcr::dtr) ? msr::dsr : 0) |
                                        ((modemControl_ & mcr::out1) ? msr::ri : 0) |
                                        ((modemControl_ & mcr::out2) ? msr::dcd : 0));
   } else {
-    ModemInputs in = line_->inputs();
+    ModemInputs in = oneChangeAtATime ? line_->nextInputs() : line_->inputs();
     levels = static_cast<std::uint8_t>((in.cts ? msr::cts : 0) | (in.dsr ? msr::dsr : 0) | (in.ri ? msr::ri : 0) |
                                        (in.dcd ? msr::dcd : 0));
     changed = static_cast<std::uint8_t>((in.ctsChanged ? msr::deltaCts : 0) | (in.dsrChanged ? msr::deltaDsr : 0) |

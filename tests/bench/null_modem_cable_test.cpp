@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <atomic>
 
 #include "cable_fixture.h"
@@ -86,6 +87,17 @@ TEST_F(NullModemCable, TwoProcessesSeeEachOthersLinesAndExchangeBytes) {
   EXPECT_EQ(exitCodeOf(child), 0);
 }
 
+// A modem-status routine on COM1's IRQ, installed as an interrupt-driven program installs its
+// driver; interrupts stay disabled.
+void installOnCom1(InterruptHandler routine, std::uint8_t modemControl) {
+  disableInterrupts();
+  setInterruptVector(0x0C, routine);
+  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
+  writePort(com1 + uartReg::modemControl, modemControl);
+  readPort(com1 + uartReg::modemStatus);
+  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+}
+
 std::atomic<int> modemInterrupts{0};
 std::atomic<std::uint8_t> lastStatus{0};
 
@@ -104,12 +116,7 @@ TEST_F(NullModemCable, LineChangeRunsTheModemStatusRoutineInTheOtherProcess) {
     return modemStatusHas(com1, 0, msr::dsr);
   });
   modemInterrupts = 0;
-  disableInterrupts();
-  setInterruptVector(0x0C, modemStatusRoutine);
-  writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
-  writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr);
-  readPort(com1 + uartReg::modemStatus);
-  writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+  installOnCom1(modemStatusRoutine, mcr::out2 | mcr::dtr);
   enableInterrupts();
 
   ASSERT_TRUE(eventually([] { return (lastStatus.load() & (msr::dsr | msr::cts)) == (msr::dsr | msr::cts); }));
@@ -119,6 +126,35 @@ TEST_F(NullModemCable, LineChangeRunsTheModemStatusRoutineInTheOtherProcess) {
   EXPECT_EQ(exitCodeOf(child), 0);
   // The child's end is gone: its lines drop, which is one more change.
   EXPECT_TRUE(eventually([] { return (lastStatus.load() & (msr::dsr | msr::cts)) == 0; }));
+}
+
+std::array<std::atomic<std::uint8_t>, 8> statusAtInterrupt;
+std::atomic<std::size_t> interruptsSeen{0};
+
+void recordingRoutine() {
+  std::size_t n = interruptsSeen.load();
+  if (n < statusAtInterrupt.size()) statusAtInterrupt[n].store(readPort(com1 + uartReg::modemStatus));
+  interruptsSeen.store(n + 1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, EveryLineChangeHasItsOwnInterruptShowingTheLinesAsItLeftThem) {
+  std::string setting = "cable:" + serialCable + ",untimed";
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", setting.c_str(), 1);
+  interruptsSeen = 0;
+  installOnCom1(recordingRoutine, mcr::out2);
+  // Two pulses, a large and a small package's, both over before any handler may run.
+  const std::uint8_t pulses[] = {mcr::dtr | mcr::rts, 0, mcr::dtr, 0};
+  for (std::uint8_t lines : pulses) writePort(com2 + uartReg::modemControl, lines);
+  enableInterrupts();
+
+  const std::uint8_t expected[] = {msr::dsr | msr::cts | msr::deltaDsr | msr::deltaCts, msr::deltaDsr | msr::deltaCts,
+                                   msr::dsr | msr::deltaDsr, msr::deltaDsr};
+  ASSERT_TRUE(eventually([] { return interruptsSeen.load() >= 4; })) << interruptsSeen.load() << " interrupts";
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(statusAtInterrupt[i].load(), expected[i]) << i;
+  EXPECT_EQ(readPort(com1 + uartReg::interruptId), iir::nonePending);
+  EXPECT_EQ(interruptsSeen.load(), 4u);
 }
 
 TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 using namespace ports;
@@ -121,6 +128,101 @@ TEST_F(InterruptFixture, RestoreGivesBackTheVectorsAsFirstFound) {
   pic.setVector(0x0C, countAndEndInterrupt);
   pic.restoreVectors();
   EXPECT_EQ(pic.vector(0x0C), found);
+}
+
+// The threads of this process, by id.
+std::set<int> threadIds() {
+  std::set<int> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(std::stoi(entry.path().filename()));
+  return ids;
+}
+
+// The one thread that a new controller starts.
+struct ControllerThread {
+  std::set<int> before = threadIds();
+  InterruptController controller;
+  int id = [this] {
+    std::set<int> now = threadIds();
+    for (int before_id : before) now.erase(before_id);
+    return now.size() == 1 ? *now.begin() : -1;
+  }();
+
+  // Once it has gone to sleep and stays asleep.
+  void settle() const {
+    for (long last = -1; last != sleeps() || last < 1; std::this_thread::sleep_for(10ms)) last = sleeps();
+  }
+
+  // How often the thread has gone to sleep so far.
+  long sleeps() const {
+    std::ifstream status("/proc/self/task/" + std::to_string(id) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+  }
+};
+
+TEST(InterruptThread, EnablingInterruptsWithNothingDueLetsItSleep) {
+  ControllerThread t;
+  ASSERT_GT(t.id, 0);
+  t.settle();
+  long before = t.sleeps();
+  // Spread out, as a main loop's are, so that each enable would find the thread asleep.
+  for (int i = 0; i < 200; ++i) {
+    t.controller.disable();
+    t.controller.enable();
+    std::this_thread::sleep_for(100us);
+  }
+  EXPECT_LT(t.sleeps() - before, 10) << "woken by a main loop's enable";
+}
+
+void lowerAndEndInterrupt() {
+  calls.fetch_add(1);
+  controller->setLine(irq4, false);
+  controller->writeCommand(0, pic::nonSpecificEoi);
+}
+
+TEST(InterruptThread, LineThatADeviceThreadServesItselfLeavesItAsleep) {
+  ControllerThread t;
+  ASSERT_GT(t.id, 0);
+  controller = &t.controller;
+  calls = 0;
+  t.controller.setVector(vectorOfIrq(irq4), lowerAndEndInterrupt);
+  t.controller.writeMask(0, 0);
+  t.settle();
+  long before = t.sleeps();
+  for (int i = 0; i < 50; ++i)
+    std::thread([&] { t.controller.deliverHere([&] { t.controller.setLine(irq4, true); }); }).join();
+  EXPECT_EQ(calls.load(), 50) << "each served before deliverHere returned";
+  EXPECT_LT(t.sleeps() - before, 5);
+}
+
+// Whether this system lets a thread of this process take real-time priority at all.
+bool realTimePermitted() {
+  bool permitted = false;
+  std::thread probe([&] {
+    sched_param param{};
+    param.sched_priority = 1;
+    permitted = sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+  });
+  probe.join();
+  return permitted;
+}
+
+TEST(InterruptThread, RunsInRealTimeWhereTheSystemPermitsAndNormallyWhereNot) {
+  ControllerThread t;
+  ASSERT_GT(t.id, 0);
+  if (!realTimePermitted()) {
+    EXPECT_EQ(sched_getscheduler(t.id), SCHED_OTHER);
+    return;
+  }
+  auto until = std::chrono::steady_clock::now() + 2s;
+  while ((sched_getscheduler(t.id) & ~SCHED_RESET_ON_FORK) != SCHED_FIFO && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(sched_getscheduler(t.id) & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+  sched_param param{};
+  sched_getparam(t.id, &param);
+  EXPECT_GE(param.sched_priority, 1);
+  EXPECT_LE(param.sched_priority, 20) << "a modest priority";
 }
 
 }  // namespace

@@ -78,6 +78,21 @@ TEST_F(UartFixture, ModemStatusReadGivesLevelsAndClearsChangesAndTheirInterrupt)
   EXPECT_EQ(uart.read(uartReg::modemStatus), msr::cts | msr::dsr);
 }
 
+TEST_F(UartFixture, WithItsInterruptOnEachModemChangeIsReadInTurnWithTheLinesItLeft) {
+  uart.write(uartReg::interruptEnable, ier::modemStatus);
+  uart.write(uartReg::modemControl, mcr::out2);
+  wire.setInputs({.cts = true, .dsr = true, .ctsChanged = true, .dsrChanged = true});
+  uart.service();
+  wire.setInputs({.ctsChanged = true, .dsrChanged = true});
+  uart.service();
+
+  EXPECT_EQ(uart.read(uartReg::modemStatus), msr::cts | msr::dsr | msr::deltaCts | msr::deltaDsr)
+      << "the pulse is over, but its interrupt shows it";
+  EXPECT_TRUE(irq) << "the pulse's end asks for an interrupt of its own";
+  EXPECT_EQ(uart.read(uartReg::modemStatus), msr::deltaCts | msr::deltaDsr);
+  EXPECT_FALSE(irq);
+}
+
 TEST_F(UartFixture, PulseShorterThanAPollStillSetsTheDeltaBit) {
   wire.setInputs({.dsrChanged = true});
   EXPECT_EQ(uart.read(uartReg::modemStatus), msr::deltaDsr);
