@@ -47,10 +47,11 @@ TEST(LastScreen, StaysOnTheNormalScreenWhenTheProgramEnds) {
     environment.push_back({"LABKIT_SCREEN", "terminal"});
     e2e::PtyProgram run(c.program, environment);
     ASSERT_TRUE(run.started());
-    for (const auto& [prompt, keys] : c.answers) {
+    for (const auto& answer : c.answers) {
+      const std::string& prompt = answer.first;
       ASSERT_TRUE(run.waitFor([&](const labkit_test::VirtualTerminal& vt) { return shownAnywhere(vt, prompt); }))
           << prompt;
-      run.type(keys);
+      run.type(answer.second);
     }
     int status = run.waitExit(10000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
