@@ -354,11 +354,9 @@ void IoBox::writeBoxControl(std::uint8_t value) {
   }
 }
 
-// Sampling starts on a whole second of the box's clock, so that every run samples a signal of a
-// whole number of hertz at the same phases and draws the same trace.
+// Sampling starts where the clock stands, so that a restart leaves no stretch of the input unsampled.
 void IoBox::startSampling() {
-  Ticks second = static_cast<Ticks>(ticksPerSecond);
-  Ticks start = (nowLocked() + second - 1) / second * second;
+  Ticks start = nowLocked();
   sampling_ = true;
   samplingStart_ = start;
   interruptTime_ = start;

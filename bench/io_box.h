@@ -9,8 +9,8 @@
 // The box keeps a virtual clock. While it interrupts, the k-th interrupt and everything read
 // until the next one happen at k sample periods after the start, however late the host runs the
 // handlers; the box raises the next interrupt only once the last one has been served, and runs
-// ahead without pause until it has caught up with real time. The start is put forward to the next
-// whole second of the clock. Otherwise the clock follows real time.
+// ahead without pause until it has caught up with real time. When sampling stops, the clock goes
+// on from the last interrupt with real time, and a new start takes it from there.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

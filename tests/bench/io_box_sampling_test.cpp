@@ -60,7 +60,6 @@ TEST_F(IoBoxSampling, InterruptsAt8000HzComeEvery125MicrosecondsOfVirtualTime) {
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 400u) << "interrupts keep up with real time";
   bench::Ticks first = record[0].time;
-  EXPECT_EQ(first % 4'000'000, 500) << "sampling starts on a whole second of the box's clock";
   int inTenMs = 0;
   for (std::size_t i = 0; i < record.size(); ++i) {
     ASSERT_EQ(record[i].time, first + static_cast<bench::Ticks>(i) * 500) << "interrupt " << i + 1;
@@ -111,6 +110,28 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
 
   port.startSampling(8000);
   EXPECT_TRUE(port.waitFor([&] { return handled.load() > afterWrite + 10; }));
+}
+
+// A key restarts sampling with a new timer set-up, with or without stopping it first; the clock
+// goes on as it was, so that no stretch of the input goes unsampled.
+TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
+  attachBox(BoxInputs{});
+  ports::setInterruptVector(lpt1Vector, numberingHandler);
+  bench::Ticks before = box->now();
+  port.startSampling(20000);
+  for (int restart = 1; restart <= 4; ++restart) {
+    ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 100 * restart; }));
+    if (restart % 2 == 0) port.stopSampling();
+    port.startSampling(20000);
+  }
+  ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 500; }));
+  port.stopSampling();
+
+  std::vector<DaSample> record = box->daRecord();
+  ASSERT_GE(record.size(), 500u);
+  EXPECT_LE(record[0].time - before, 2 * 200) << "the first interrupt a sample period after the start";
+  for (std::size_t i = 1; i < record.size(); ++i)
+    ASSERT_LE(record[i].time - record[i - 1].time, 2 * 200) << "no more than a sample period missing after " << i;
 }
 
 TEST_F(IoBoxSampling, ClockFollowsRealTimeOutsideSampling) {

@@ -306,6 +306,21 @@ TEST(IokasseScreens, GeneratorEchoAndTestDriveTheConverters) {
   EXPECT_EQ(unchanged, 0);
 }
 
+// Every key of the generator restarts its sampling; the box's clock goes on through each restart.
+TEST(IokasseScreens, GeneratorKeysLeaveNoGapInTheBoxsTime) {
+  ScreensRun run = runScreens("generator-keys",
+                              "idle\ntype 1\nidle\ntype S\nwait 300\ntype A\nwait 300\ntype S\nwait 300\n"
+                              "type D\nwait 300\ntype \\e\nidle\ntype Q\nwait 50\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  std::vector<DaSample> da0 = ofConverter(readDaRecord(run.daRecord()), 0);
+  ASSERT_GT(da0.size(), 5000u);
+  constexpr double period = 1 / 10000.0;
+  for (std::size_t i = 1; i < da0.size(); ++i)
+    ASSERT_LE(da0[i].time - da0[i - 1].time, 2 * period + 1e-7) << "more than a sample period missing at " << da0[i].time;
+  double samplesInTheSpan = (da0.back().time - da0.front().time) / period + 1;
+  EXPECT_NEAR(static_cast<double>(da0.size()), samplesInTheSpan, 3) << "one sample at most for each key";
+}
+
 TEST(IokasseScreens, EchoPutsAnInputStepOutFiveMillisecondsLaterOnBothConverters) {
   ScreensRun run = runScreens("echo-step", "idle\ntype 1\nidle\ntype E\nwait 600\ntype \\e\nidle\ntype Q\nwait 50\n",
                               "channel 0 square 0.5 3.5 10 0.5\n");
