@@ -1,6 +1,7 @@
 #include "iokasse/oscilloscope.h"
 
 #include <span>
+#include <vector>
 
 #include "iokasse/box_driver.h"
 #include "iokasse/capture.h"
@@ -59,25 +60,27 @@ void drawPage(const ScopeSettings& s) {
   drawStatus(s.rate);
 }
 
-// The trace shown last is drawn over in white before the new one goes on in red.
-void showNewTrace() {
+// The trace shown last is drawn over in white before the new one goes on in red. Once re-armed,
+// the capture may fill either buffer again, so the screen keeps its own copy of what it shows.
+void showNewTrace(std::vector<TracePoint>& shown) {
   CaptureTask& c = captureTask();
   polylineInWindow(std::span(c.b.load(), c.n), white);
   polylineInWindow(std::span(c.a.load(), c.n), red);
+  shown.assign(c.a.load(), c.a.load() + c.n);
   boxDriver().tasks.captureIdle.store(false, std::memory_order_release);
   drawGrid(20);
 }
 
-void waitForKeyShowingTraces() {
+void waitForKeyShowingTraces(std::vector<TracePoint>& shown) {
   while (!pc::keyPressed())
-    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire)) showNewTrace();
+    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire)) showNewTrace(shown);
 }
 
-void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode) {
+void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode, const std::vector<TracePoint>& shown) {
   eraseMarker(s.triggerLevel);
   if (applyScopeKey(s, scanCode)) {
     stopSampling();
-    saveTrace(captureTask().n, captureTask().a.load());
+    saveTrace(captureTask().n, shown.data());
   }
   captureTask().triggerLevel = s.triggerLevel;
   drawMarker(s.triggerLevel);
@@ -91,15 +94,17 @@ void runOscilloscope() {
   ScopeSettings s;
   drawPage(s);
   startCapture(s.triggerLevel, windowWidth, static_cast<std::uint16_t>(pc::roundHalfAway(countsPerPixel)));
+  // Until the first trace, the empty buffer the capture starts from.
+  std::vector<TracePoint> shown(captureTask().a.load(), captureTask().a.load() + windowWidth);
   drawMarker(s.triggerLevel);
   drawGrid(10);
   startSampling(s.rate);
   std::uint8_t key = 0;
   do {
-    waitForKeyShowingTraces();
+    waitForKeyShowingTraces(shown);
     std::uint8_t read = pc::readKey();
     if (read == 0)
-      handleExtendedKey(s, pc::readKey());
+      handleExtendedKey(s, pc::readKey(), shown);
     else
       key = read;
   } while (key != pc::ascii::Esc || pc::keyPressed());
