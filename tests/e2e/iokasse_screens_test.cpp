@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -442,15 +443,37 @@ idle
 snap player-no-file
 type \e
 idle
+type R
+idle
+type nodir/x.dat\r2000\r
+idle
+snap recorder-no-file
+type \e
+idle
 type Q
 wait 50
 )";
+
+// Where a text drawn on the graphics screen stands, from the list of texts of a snap ("x y colour text").
+int rowOfText(const std::string& texts, const std::string& text) {
+  std::istringstream in(texts);
+  std::string line;
+  while (std::getline(in, line)) {
+    int x = 0, y = 0, colour = 0, used = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %n", &x, &y, &colour, &used) == 3 && line.substr(used) == text) return y;
+  }
+  return -1;
+}
 
 TEST(IokasseScreens, RecorderAndPlayerScreensAndAMissingFile) {
   ScreensRun run = runScreens("recorder-screens", recorderScreenKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   expectScreens(run, {"recorder-entry", "recorder", "player-no-file"});
-  EXPECT_TRUE(holds(run.text("player-no-file.txt"), "File Not Found !"));
+  for (const char* snap : {"player-no-file.txt", "recorder-no-file.txt"}) {
+    int y = rowOfText(run.text(snap), "File Not Found !");
+    EXPECT_GE(y, 0) << snap;
+    EXPECT_LE(y + 8, 350) << snap << ": the message stands on the 350 lines of the screen";
+  }
   // The strip chart's newest point lies somewhere in the last 20 pixels of its window.
   expectSamePictureOutside(run.dump() / "player.png", expected / "player.png", {{430, 150, 450, 250}});
 }
