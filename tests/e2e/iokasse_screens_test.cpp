@@ -88,6 +88,18 @@ void expectSamePictureOutside(const std::filesystem::path& actual, const std::fi
   EXPECT_EQ(differing, 0);
 }
 
+// Rows top..bottom of two pictures alike.
+::testing::AssertionResult sameRows(const std::filesystem::path& one, const std::filesystem::path& other, int top,
+                                    int bottom) {
+  pc::PngPicture a = pc::readPng(one.string()), b = pc::readPng(other.string());
+  if (!a.error.empty() || !b.error.empty() || a.width != b.width) return ::testing::AssertionFailure() << a.error << b.error;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!(a.pixels[y * a.width + x] == b.pixels[y * b.width + x]))
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
+  return ::testing::AssertionSuccess();
+}
+
 void expectScreens(const ScreensRun& run, const std::vector<std::string>& names) {
   for (const std::string& name : names) expectSamePicture(run.dump() / (name + ".png"), expected / (name + ".png"));
 }
@@ -185,6 +197,8 @@ TEST(IokasseScreens, DisplaysAndGraphsOfSteadyInputs) {
   ScreensRun run = runScreens("displays", displayKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   expectScreens(run, {"io-read", "ad-displayer", "pt100", "temperature-16", "temperature-8"});
+  EXPECT_TRUE(sameRows(run.dump() / "temperature-8.png", run.dump() / "temperature-16.png", 320, 349))
+      << "the footer \"Esc: Afslut\" of the 8-channel screen as on the 16-channel one";
   // Which of the two patterns is up when the snap comes depends on the moment; both must have been.
   expectSamePictureOutside(run.dump() / "io-write.png", expected / "io-write.png", {{0, 172, 639, 188}});
   EXPECT_TRUE(holds(run.text("io-read.txt"), " 1 0 0 0 0 0 0 1")) << "port C at 0x81";
