@@ -9,8 +9,9 @@
 // The box keeps a virtual clock. While it interrupts, the k-th interrupt and everything read
 // until the next one happen at k sample periods after the start, however late the host runs the
 // handlers; the box raises the next interrupt only once the last one has been served, and runs
-// ahead without pause until it has caught up with real time. When sampling stops, the clock goes
-// on from the last interrupt with real time, and a new start takes it from there.
+// ahead without pause until it has caught up with real time; it may also run up to a millisecond
+// ahead of real time. When sampling stops, the clock goes on from the last interrupt with real
+// time, and a new start takes it from there.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,7 @@ class IoBox {
     bool acknowledged = false;
   };
 
+  void noteAccess();
   Ticks nowLocked() const;
   void strobeAddress();
   void startRead();
@@ -122,6 +124,9 @@ class IoBox {
   std::uint64_t fired_ = 0;  // interrupts since sampling started
   Ticks interruptTime_ = 0;
   std::uint64_t raised_ = 0;
+  RealClock::time_point runAheadUntil_;
+  std::thread::id programThread_;
+  std::uint64_t handlerAccesses_ = 0;
 
   bool keepRecord_ = false;
   std::vector<DaSample> record_;

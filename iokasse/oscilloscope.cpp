@@ -8,6 +8,7 @@
 #include "iokasse/graph_screen.h"
 #include "iokasse/scope_keys.h"
 #include "iokasse/screen_page.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 
@@ -71,9 +72,14 @@ void showNewTrace(std::vector<TracePoint>& shown) {
   drawGrid(20);
 }
 
+// A trace takes n samples, 25 ms at the fastest rate, so the loop rests between its looks.
 void waitForKeyShowingTraces(std::vector<TracePoint>& shown) {
-  while (!pc::keyPressed())
-    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire)) showNewTrace(shown);
+  while (!pc::keyPressed()) {
+    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire))
+      showNewTrace(shown);
+    else
+      pc::delay(1);
+  }
 }
 
 void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode, const std::vector<TracePoint>& shown) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bench/box_signals.h"
@@ -117,21 +119,27 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
 TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
   attachBox(BoxInputs{});
   ports::setInterruptVector(lpt1Vector, numberingHandler);
+  constexpr bench::Ticks period = 400;  // 10 000 Hz, the generator's rate
   bench::Ticks before = box->now();
-  port.startSampling(20000);
+  port.startSampling(10000);
+  // The restart itself takes real time, and so time on the box's clock, however short.
+  std::chrono::steady_clock::duration longestRestart{};
   for (int restart = 1; restart <= 4; ++restart) {
     ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 100 * restart; }));
+    auto start = std::chrono::steady_clock::now();
     if (restart % 2 == 0) port.stopSampling();
-    port.startSampling(20000);
+    port.startSampling(10000);
+    longestRestart = std::max(longestRestart, std::chrono::steady_clock::now() - start);
   }
   ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 500; }));
   port.stopSampling();
 
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 500u);
-  EXPECT_LE(record[0].time - before, 2 * 200) << "the first interrupt a sample period after the start";
+  EXPECT_LE(record[0].time - before, 2 * period) << "the first interrupt a sample period after the start";
+  bench::Ticks allowed = 2 * period + std::chrono::duration_cast<std::chrono::nanoseconds>(longestRestart).count() / 250;
   for (std::size_t i = 1; i < record.size(); ++i)
-    ASSERT_LE(record[i].time - record[i - 1].time, 2 * 200) << "no more than a sample period missing after " << i;
+    ASSERT_LE(record[i].time - record[i - 1].time, allowed) << "more than a sample period missing after " << i;
 }
 
 TEST_F(IoBoxSampling, ClockFollowsRealTimeOutsideSampling) {
