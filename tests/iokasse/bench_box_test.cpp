@@ -1,7 +1,6 @@
 // The driver on the bench's box: what a recording and the counters make of inputs that the box
 // computes from its own clock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "box_line_fake.h"
 #include "bench/io_box.h"
 #include "bench/io_box_line.h"
 #include "iokasse/box_driver.h"
@@ -21,12 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class BenchBox : public ::testing::Test {
+class BenchBox : public BoxTest {
  protected:
   void SetUp() override {
-    for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1",
-                             "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
-      setenv(name, "none", 1);
+    BoxTest::SetUp();
     folder = std::filesystem::temp_directory_path() / ("iokasse-bench-box-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
@@ -35,9 +33,9 @@ class BenchBox : public ::testing::Test {
     stopRecorder();
     recorderTask().recorded = {};
     releaseBox();
-    ports::shutdownPorts();
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(folder);
+    BoxTest::TearDown();
   }
   // The box on LPT1, found with its interrupt on irq 7.
   void attach(const bench::BoxInputs& inputs) {
