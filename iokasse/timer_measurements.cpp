@@ -59,7 +59,7 @@ PulseCounter readPulseCounter() {
   return c;
 }
 
-// The running count since startCounting, to tell a count that went round from one in range.
+// The last count read, to tell a count that went round from one still in range.
 struct CountWatch {
   std::int32_t last = 0;
   bool wentRound = false;
