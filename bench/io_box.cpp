@@ -386,11 +386,19 @@ void IoBox::stopSampling() {
   changed_.notify_all();
 }
 
+// Nobody answered the interrupt at offset: the PC has the line masked or its interrupt off. Its
+// interrupts then neither run ahead nor catch up, so that the clock goes no faster than real time
+// while they go unserved.
+void IoBox::keepToRealTime(Ticks offset) {
+  runAheadUntil_ = {};
+  samplingStartReal_ = std::max(samplingStartReal_, RealClock::now() - nanoseconds(offset * nanosecondsPerTick));
+}
+
 // Interrupt k is due k sample periods after the start in real time; when the host is late the
 // box raises the overdue ones one after the other, each once the last has been served. So that a
 // fast rate costs no wake-up for each interrupt, the box wakes for one and then raises those due
 // within runAhead at once, each at its own time on the box's clock, as long as a routine answers
-// them: while the PC has the line masked, they come one at a time again.
+// them.
 void IoBox::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -413,7 +421,7 @@ void IoBox::run() {
     lock.unlock();
     ackEdge_();
     lock.lock();
-    if (handlerAccesses_ == accessesBefore) runAheadUntil_ = {};
+    if (handlerAccesses_ == accessesBefore && fired_ == next) keepToRealTime(offset);
   }
 }
 
