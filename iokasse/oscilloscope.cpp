@@ -20,6 +20,7 @@ constexpr int windowLeft = 75, windowTop = 100, windowWidth = 500, windowHeight 
 constexpr double fullScaleVolts = 4.095;
 constexpr double countsPerPixel = 4095.0 / windowHeight;
 constexpr int markerBlocks = 5, statusBlocks = 48;
+constexpr int traceWaitMs = 4;
 
 int markerRow(std::uint16_t level) { return static_cast<int>(pc::roundHalfAway((4095 - level) / countsPerPixel)); }
 
@@ -72,13 +73,14 @@ void showNewTrace(std::vector<TracePoint>& shown) {
   drawGrid(20);
 }
 
-// A trace takes n samples, 25 ms at the fastest rate, so the loop rests between its looks.
+// A trace takes n samples, several milliseconds even at the fastest rate, so the loop rests
+// between its looks.
 void waitForKeyShowingTraces(std::vector<TracePoint>& shown) {
   while (!pc::keyPressed()) {
     if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire))
       showNewTrace(shown);
     else
-      pc::delay(1);
+      pc::delay(traceWaitMs);
   }
 }
 
