@@ -73,13 +73,13 @@ TEST_F(BenchBox, FrequencyPastTheCountersRangeSaysOverflow) {
   struct Case {
     double hertz;
     bool overflow;
-  } cases[] = {{300e6, false}, {600e6, true}, {1e9, true}};  // 3, 6 and 10 million pulses in 10 ms
+  } cases[] = {{30e6, false}, {60e6, true}, {100e6, true}};  // 3, 6 and 10 million pulses in 100 ms
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hertz);
     bench::BoxInputs inputs;
     inputs.pulse = bench::PulseInput{c.hertz, 0.5, -1};
     attach(inputs);
-    double reading = measureFrequency(10);
+    double reading = measureFrequency(100);
     EXPECT_EQ(boxDriver().overflow, c.overflow) << reading;
     releaseBox();
     ports::shutdownPorts();
