@@ -157,7 +157,9 @@ TEST(IokasseRun, OscilloscopeShowsAndSavesATriggeredTraceOfTheBenchSignal) {
 // A ramp shows any seam between two captures as a step. Ins at moments of the test's choosing, each
 // followed by a snap of the screen as it was saved.
 TEST(IokasseRun, InsSavesTheTraceThatIsOnTheScreen) {
-  std::mt19937 random(std::random_device{}());
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("moments drawn with seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   std::string keys = "idle\ntype 1\nidle\ntype 5\nwait 300\n";
   constexpr int saves = 10;
   for (int k = 1; k <= saves; ++k)
