@@ -386,12 +386,15 @@ void IoBox::stopSampling() {
   changed_.notify_all();
 }
 
-// Nobody answered the interrupt at offset: the PC has the line masked or its interrupt off. Its
-// interrupts then neither run ahead nor catch up, so that the clock goes no faster than real time
-// while they go unserved.
-void IoBox::keepToRealTime(Ticks offset) {
+// Nobody answered the interrupt just raised: the PC has the line masked or its interrupt off. It
+// has not been served, so the clock stays where it was and the same interrupt comes again a sample
+// period later in real time.
+void IoBox::raiseAgainLater() {
+  --fired_;
+  interruptTime_ = samplingStart_ + static_cast<Ticks>(fired_) * samplePeriod_;
   runAheadUntil_ = {};
-  samplingStartReal_ = std::max(samplingStartReal_, RealClock::now() - nanoseconds(offset * nanosecondsPerTick));
+  Ticks next = static_cast<Ticks>(fired_ + 1) * samplePeriod_;
+  samplingStartReal_ = RealClock::now() + nanoseconds((samplePeriod_ - next) * nanosecondsPerTick);
 }
 
 // Interrupt k is due k sample periods after the start in real time; when the host is late the
@@ -421,7 +424,7 @@ void IoBox::run() {
     lock.unlock();
     ackEdge_();
     lock.lock();
-    if (handlerAccesses_ == accessesBefore && fired_ == next) keepToRealTime(offset);
+    if (handlerAccesses_ == accessesBefore && fired_ == next) raiseAgainLater();
   }
 }
 

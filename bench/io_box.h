@@ -8,10 +8,11 @@
 //
 // The box keeps a virtual clock. While it interrupts, the k-th interrupt and everything read
 // until the next one happen at k sample periods after the start, however late the host runs the
-// handlers; the box raises the next interrupt only once the last one has been served, and runs
-// ahead without pause until it has caught up with real time; while its interrupts are answered it
-// may also run up to a millisecond ahead of real time. When sampling stops, the clock goes on from the last interrupt with real
-// time, and a new start takes it from there.
+// handlers; the box raises the next interrupt only once the last one has been served (one that no
+// routine answered, as while the line is masked, comes again a period later), and runs ahead
+// without pause until it has caught up with real time; while its interrupts are answered it may
+// also run up to a millisecond ahead of real time. When sampling stops, the clock goes on from the
+// last interrupt with real time, and a new start takes it from there.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -89,7 +90,7 @@ class IoBox {
   void startSampling();
   void stopSampling();
   void emitDa(int converter);
-  void keepToRealTime(Ticks offset);
+  void raiseAgainLater();
 
   void run();
 
