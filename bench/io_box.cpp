@@ -24,6 +24,7 @@ constexpr int adc = 0, timers = 1, ppi = 2, dac0 = 3, dac1 = 4, control = 5;
 constexpr int timerA = 0, timerB = 1;
 constexpr std::int64_t prescale = 64;
 constexpr Ticks nanosecondsPerTick = 250;
+constexpr auto runAhead = milliseconds(1);
 
 // What the box control byte sets going.
 namespace command {
@@ -61,11 +62,13 @@ void IoBox::stopInterrupts() {
 
 void IoBox::writeData(std::uint8_t pins) {
   std::lock_guard lock(mutex_);
+  noteAccess();
   data_ = pins;
 }
 
 void IoBox::writeControl(std::uint8_t pins) {
   std::lock_guard lock(mutex_);
+  noteAccess();
   std::uint8_t now = (pins ^ line::invertedOnPins) & line::all;
   std::uint8_t rose = now & ~asserted_;
   std::uint8_t fell = asserted_ & ~now;
@@ -87,6 +90,7 @@ void IoBox::writeControl(std::uint8_t pins) {
 
 std::uint8_t IoBox::readStatus() {
   std::lock_guard lock(mutex_);
+  noteAccess();
   std::uint8_t bits = reading_ ? nibble() : 0;
   // Data bit 3 goes out on BUSY, which the port reads inverted.
   std::uint8_t pins = ports::statusPin::ack;
@@ -125,6 +129,12 @@ void IoBox::setDaSink(DaSink sink) {
 std::vector<DaSample> IoBox::daRecord() {
   std::lock_guard lock(mutex_);
   return record_;
+}
+
+// Whatever reaches the registers from another thread than the one that started sampling comes
+// from an interrupt routine.
+void IoBox::noteAccess() {
+  if (std::this_thread::get_id() != programThread_) ++handlerAccesses_;
 }
 
 Ticks IoBox::nowLocked() const {
@@ -354,15 +364,15 @@ void IoBox::writeBoxControl(std::uint8_t value) {
   }
 }
 
-// Sampling starts on a whole second of the box's clock, so that every run samples a signal of a
-// whole number of hertz at the same phases and draws the same trace.
+// Sampling starts where the clock stands, so that a restart leaves no stretch of the input unsampled.
 void IoBox::startSampling() {
-  Ticks second = static_cast<Ticks>(ticksPerSecond);
-  Ticks start = (nowLocked() + second - 1) / second * second;
+  Ticks start = nowLocked();
   sampling_ = true;
   samplingStart_ = start;
   interruptTime_ = start;
   samplingStartReal_ = RealClock::now();
+  runAheadUntil_ = {};
+  programThread_ = std::this_thread::get_id();
   samplePeriod_ = countLength(timers_[timerA].counters[0]) * countLength(timers_[timerA].counters[1]);
   fired_ = 0;
   changed_.notify_all();
@@ -376,8 +386,22 @@ void IoBox::stopSampling() {
   changed_.notify_all();
 }
 
+// Nobody answered the interrupt just raised: the PC has the line masked or its interrupt off. It
+// has not been served, so the clock stays where it was and the same interrupt comes again a sample
+// period later in real time.
+void IoBox::raiseAgainLater() {
+  --fired_;
+  interruptTime_ = samplingStart_ + static_cast<Ticks>(fired_) * samplePeriod_;
+  runAheadUntil_ = {};
+  Ticks next = static_cast<Ticks>(fired_ + 1) * samplePeriod_;
+  samplingStartReal_ = RealClock::now() + nanoseconds((samplePeriod_ - next) * nanosecondsPerTick);
+}
+
 // Interrupt k is due k sample periods after the start in real time; when the host is late the
-// box raises the overdue ones one after the other, each once the last has been served.
+// box raises the overdue ones one after the other, each once the last has been served. So that a
+// fast rate costs no wake-up for each interrupt, the box wakes for one and then raises those due
+// within runAhead at once, each at its own time on the box's clock, as long as a routine answers
+// them.
 void IoBox::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -388,16 +412,19 @@ void IoBox::run() {
     std::uint64_t next = fired_ + 1;
     Ticks offset = static_cast<Ticks>(next) * samplePeriod_;
     auto due = samplingStartReal_ + nanoseconds(offset * nanosecondsPerTick);
-    if (RealClock::now() < due) {
+    if (RealClock::now() < due && due > runAheadUntil_) {
       changed_.wait_until(lock, due);
+      if (RealClock::now() >= due) runAheadUntil_ = due + runAhead;
       continue;
     }
     fired_ = next;
     interruptTime_ = samplingStart_ + offset;
     ++raised_;
+    std::uint64_t accessesBefore = handlerAccesses_;
     lock.unlock();
     ackEdge_();
     lock.lock();
+    if (handlerAccesses_ == accessesBefore && fired_ == next) raiseAgainLater();
   }
 }
 

@@ -8,9 +8,11 @@
 //
 // The box keeps a virtual clock. While it interrupts, the k-th interrupt and everything read
 // until the next one happen at k sample periods after the start, however late the host runs the
-// handlers; the box raises the next interrupt only once the last one has been served, and runs
-// ahead without pause until it has caught up with real time. The start is put forward to the next
-// whole second of the clock. Otherwise the clock follows real time.
+// handlers; the box raises the next interrupt only once the last one has been served (one that no
+// routine answered, as while the line is masked, comes again a period later), and runs ahead
+// without pause until it has caught up with real time; while its interrupts are answered it may
+// also run up to a millisecond ahead of real time. When sampling stops, the clock goes on from the
+// last interrupt with real time, and a new start takes it from there.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +70,7 @@ class IoBox {
     bool acknowledged = false;
   };
 
+  void noteAccess();
   Ticks nowLocked() const;
   void strobeAddress();
   void startRead();
@@ -87,6 +90,7 @@ class IoBox {
   void startSampling();
   void stopSampling();
   void emitDa(int converter);
+  void raiseAgainLater();
 
   void run();
 
@@ -122,6 +126,9 @@ class IoBox {
   std::uint64_t fired_ = 0;  // interrupts since sampling started
   Ticks interruptTime_ = 0;
   std::uint64_t raised_ = 0;
+  RealClock::time_point runAheadUntil_;
+  std::thread::id programThread_;
+  std::uint64_t handlerAccesses_ = 0;
 
   bool keepRecord_ = false;
   std::vector<DaSample> record_;

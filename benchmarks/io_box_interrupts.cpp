@@ -1,13 +1,18 @@
 // How fast the bench box and the interrupt path sustain the sampling interrupt in real time, with
-// a handler that reads the A/D converter once, as the oscilloscope's capture does. Channel 0 is a
-// ramp that rises 8 counts from one interrupt to the next, so a skipped interrupt shows in the
-// readings themselves.
+// a handler that reads the A/D converter once, as the oscilloscope's capture does, and what share
+// of a core the process takes for it (from /proc). Channel 0 is a ramp that rises 8 counts from one
+// interrupt to the next, so a skipped interrupt shows in the readings themselves.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "bench/box_inputs.h"
@@ -39,9 +44,23 @@ void captureHandler() {
   ports::writePort(ports::pic::masterCommand, ports::pic::nonSpecificEoi);
 }
 
+// User and system time of this process so far, in seconds.
+double processCpuSeconds() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat{std::istreambuf_iterator<char>(in), {}};
+  // The fields after the command name, which ends with the last ')': utime and stime are the 12th and 13th.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct Run {
   double rate = 0;     // as the timer divides it
   double seconds = 0;  // real time sampled
+  double cpu = 0;      // share of one core
   std::uint64_t served = 0, skipped = 0;
   double behindMs = 0;  // how far the interrupts served lag real time
   bool sustained() const { return skipped == 0 && behindMs < seconds * 10; }  // within 1 %
@@ -57,20 +76,22 @@ Run sample(bench::IoBox& box, int divisor, std::chrono::milliseconds length) {
   served = 0;
   skipped = 0;
   Clock::time_point start = Clock::now();
+  double cpuAtStart = processCpuSeconds();
   port.startSampling(static_cast<int>(run.rate));
   std::this_thread::sleep_for(length);
   run.served = served.load();
   run.skipped = skipped.load();
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpu = (processCpuSeconds() - cpuAtStart) / run.seconds;
   port.stopSampling();
   run.behindMs = std::max(0.0, (run.seconds - static_cast<double>(run.served) / run.rate) * 1000);
   return run;
 }
 
 void print(const Run& r) {
-  std::printf("%9.0f Hz: %8llu interrupts in %.3f s (%9.0f/s), %llu lost, %.2f ms behind real time%s\n", r.rate,
-              static_cast<unsigned long long>(r.served), r.seconds, static_cast<double>(r.served) / r.seconds,
-              static_cast<unsigned long long>(r.skipped), r.behindMs, r.sustained() ? "" : "  (not sustained)");
+  std::printf("%9.0f Hz: %8llu interrupts in %.3f s (%9.0f/s), %llu lost, %.2f ms behind real time, %.1f %% of a core%s\n",
+              r.rate, static_cast<unsigned long long>(r.served), r.seconds, static_cast<double>(r.served) / r.seconds,
+              static_cast<unsigned long long>(r.skipped), r.behindMs, 100 * r.cpu, r.sustained() ? "" : "  (not sustained)");
 }
 
 }  // namespace

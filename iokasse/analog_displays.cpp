@@ -58,6 +58,7 @@ void drawBars(const std::array<int, 16>& values) {
 struct TemperatureLayout {
   std::string_view title;
   int windowWidthMargin = 200;  // the window is max x minus this wide
+  int windowTop = 130;
   int windowHeight = 140;
   std::array<std::pair<std::string_view, int>, 3> labels;  // text (UTF-8) and dy
   double top = 100;       // top of the scale, the clamp and the grid
@@ -87,8 +88,10 @@ const TemperatureLayout pt100Layout{.title = "PT100 Temperatur-Displayer",
 const TemperatureLayout sixteenLayout{.title = "Temperatur-Displayer",
                                       .labels = {{{"100°C", 0}, {" 0°C", 100}, {"-40°C", 140}}}};
 
+// The tall window stands higher, so that it and the values below it end above the footer.
 const TemperatureLayout eightLayout{.title = "Temperatur-Displayer",
                                     .windowWidthMargin = 150,
+                                    .windowTop = 100,
                                     .windowHeight = 200,
                                     .labels = {{{"200°C", 0}, {" 0°C", 165}, {"-40°C", 200}}},
                                     .top = 200,
@@ -114,7 +117,7 @@ const TemperatureLayout& layoutOf(TemperatureScreen which) {
 }
 
 void drawTemperatureWindow(const TemperatureLayout& l) {
-  defineWindow(barWindow, 100, 130, graphScreen().maxX - l.windowWidthMargin, l.windowHeight, pageColour);
+  defineWindow(barWindow, 100, l.windowTop, graphScreen().maxX - l.windowWidthMargin, l.windowHeight, pageColour);
   for (const auto& [text, dy] : l.labels) textLeftOf(30, dy, pc::toCp865(text), textColour);
   setScale(0, 160, bottom, l.top);
   for (double t = bottom; t <= l.top; t += 10) lineW(0, t, 160, t, white);

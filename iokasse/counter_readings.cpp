@@ -11,6 +11,11 @@ std::int32_t pulsesCounted(const PulseCounter& counter) {
   return 64 * (65535 - left) + counter.prescaler;
 }
 
+bool wentRound(std::int32_t before, std::int32_t after) {
+  constexpr std::int32_t halfRange = 64 * 65536 / 2;
+  return after < before - halfRange;
+}
+
 double frequencyOverGate(const PulseCounter& counter, int gateMs) {
   return pulsesCounted(counter) * 1000.0 / gateMs;
 }

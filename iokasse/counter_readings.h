@@ -14,6 +14,10 @@ struct PulseCounter {
 };
 
 std::int32_t pulsesCounted(const PulseCounter& counter);
+// The counter holds 64 * 65536 pulses; past that it reads low again. A reading may be a little
+// behind the one before, as the counter can move on between its two bytes, but one that falls
+// back by more than half the range has gone round.
+bool wentRound(std::int32_t before, std::int32_t after);
 double frequencyOverGate(const PulseCounter& counter, int gateMs);
 
 // Counter 1 of timer B counts the completed cycles of counter 0 (reference a), counter 0 the part

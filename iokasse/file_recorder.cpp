@@ -63,7 +63,8 @@ void recorderStep() {
     if (i < 2) r.lastValues[i] = last;
     r.total += static_cast<std::uint32_t>(r.format.bytesPerSample);
   }
-  boxDriver().displayValue = last;
+  // The sweep draws the display value as a row from the top, so higher voltages go higher.
+  boxDriver().displayValue = static_cast<std::uint16_t>(fullScaleSample(r.format) - last);
 }
 
 bool stopRecorder() {

@@ -1,12 +1,14 @@
 #include "iokasse/oscilloscope.h"
 
 #include <span>
+#include <vector>
 
 #include "iokasse/box_driver.h"
 #include "iokasse/capture.h"
 #include "iokasse/graph_screen.h"
 #include "iokasse/scope_keys.h"
 #include "iokasse/screen_page.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 
@@ -18,6 +20,7 @@ constexpr int windowLeft = 75, windowTop = 100, windowWidth = 500, windowHeight 
 constexpr double fullScaleVolts = 4.095;
 constexpr double countsPerPixel = 4095.0 / windowHeight;
 constexpr int markerBlocks = 5, statusBlocks = 48;
+constexpr int traceWaitMs = 4;
 
 int markerRow(std::uint16_t level) { return static_cast<int>(pc::roundHalfAway((4095 - level) / countsPerPixel)); }
 
@@ -59,26 +62,34 @@ void drawPage(const ScopeSettings& s) {
   drawStatus(scopeStatus(s.rate));
 }
 
-// The trace shown last is drawn over in white before the new one goes on in red.
-void showNewTrace() {
+// The trace shown last is drawn over in white before the new one goes on in red. Once re-armed,
+// the capture may fill either buffer again, so the screen keeps its own copy of what it shows.
+void showNewTrace(std::vector<TracePoint>& shown) {
   CaptureTask& c = captureTask();
   polylineInWindow(std::span(c.b.load(), c.n), white);
   polylineInWindow(std::span(c.a.load(), c.n), red);
+  shown.assign(c.a.load(), c.a.load() + c.n);
   boxDriver().tasks.captureIdle.store(false, std::memory_order_release);
   drawGrid(20);
 }
 
-void waitForKeyShowingTraces() {
-  while (!pc::keyPressed())
-    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire)) showNewTrace();
+// A trace takes n samples, several milliseconds even at the fastest rate, so the loop rests
+// between its looks.
+void waitForKeyShowingTraces(std::vector<TracePoint>& shown) {
+  while (!pc::keyPressed()) {
+    if (boxDriver().tasks.captureIdle.load(std::memory_order_acquire))
+      showNewTrace(shown);
+    else
+      pc::delay(traceWaitMs);
+  }
 }
 
-void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode) {
+void handleExtendedKey(ScopeSettings& s, std::uint8_t scanCode, const std::vector<TracePoint>& shown) {
   eraseMarker(s.triggerLevel);
   std::string failure;
   if (applyScopeKey(s, scanCode)) {
     stopSampling();
-    TraceSave save = saveTrace(captureTask().n, captureTask().a.load());
+    TraceSave save = saveTrace(static_cast<int>(shown.size()), shown.data());
     // Until the next key the status line says that the trace was not kept.
     if (!save.saved) failure = "Write Error ! " + save.name + " not saved";
   }
@@ -94,15 +105,17 @@ void runOscilloscope() {
   ScopeSettings s;
   drawPage(s);
   startCapture(s.triggerLevel, windowWidth, static_cast<std::uint16_t>(pc::roundHalfAway(countsPerPixel)));
+  // Until the first trace, the empty buffer the capture starts from.
+  std::vector<TracePoint> shown(captureTask().a.load(), captureTask().a.load() + windowWidth);
   drawMarker(s.triggerLevel);
   drawGrid(10);
   startSampling(s.rate);
   std::uint8_t key = 0;
   do {
-    waitForKeyShowingTraces();
+    waitForKeyShowingTraces(shown);
     std::uint8_t read = pc::readKey();
     if (read == 0)
-      handleExtendedKey(s, pc::readKey());
+      handleExtendedKey(s, pc::readKey(), shown);
     else
       key = read;
   } while (key != pc::ascii::Esc || pc::keyPressed());

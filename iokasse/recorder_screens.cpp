@@ -28,8 +28,11 @@ std::uint16_t askedRate(int y) {
 
 std::string askedName(int y) { return inputText(graphScreen().centreX, y, "Indtast Filnavn : ", textColour); }
 
+// Below the questions of both screens, on the 350 lines there are.
+constexpr int refusalY = 160;
+
 void refuseFile() {
-  centredText(400, "File Not Found !", textColour);
+  centredText(refusalY, "File Not Found !", textColour);
   while (!pc::keyPressed()) {
   }
 }

@@ -11,6 +11,12 @@ void applyResolution(SampleFormat& format, int resolution) {
   if (resolution >= 12 && resolution <= 16) format.multiplier = 1 << (resolution - 12);
 }
 
+std::uint16_t fullScaleSample(const SampleFormat& format) {
+  constexpr std::uint16_t fullScaleReading = 4095;
+  if (format.bytesPerSample == 1) return fullScaleReading >> 4;
+  return static_cast<std::uint16_t>(fullScaleReading * format.multiplier);
+}
+
 std::uint16_t appendSample(std::vector<std::uint8_t>& bytes, std::uint16_t reading, const SampleFormat& format) {
   if (format.bytesPerSample == 1) {
     auto value = static_cast<std::uint8_t>(reading >> 4);

@@ -16,6 +16,9 @@ struct SampleFormat {
 // scale of the previous start.
 void applyResolution(SampleFormat& format, int resolution);
 
+// The sample of a full-scale reading.
+std::uint16_t fullScaleSample(const SampleFormat& format);
+
 // Appends the sample of one reading to bytes; returns the value recorded.
 std::uint16_t appendSample(std::vector<std::uint8_t>& bytes, std::uint16_t reading, const SampleFormat& format);
 

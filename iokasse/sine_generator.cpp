@@ -27,14 +27,17 @@ void buildWaveTable(int channel) {
 
 namespace {
 
+// A negative frequency steps backwards through the table: by the table length less its positive
+// step, taken modulo the length. As the cosine is even, its wave is that of its positive.
 std::uint16_t stepFor(const DdsChannel& c, int frequency) {
   double step = static_cast<double>(c.length) / sineGenerator().rate * frequency;
-  return static_cast<std::uint16_t>(pc::roundHalfAway(step));
+  std::int64_t rounded = pc::roundHalfAway(step);
+  if (rounded >= 0) return static_cast<std::uint16_t>(rounded);
+  return static_cast<std::uint16_t>((c.length - -rounded % c.length) % c.length);
 }
 
 // Returns the table value to send, or nothing while the channel is silent.
 std::optional<std::uint16_t> advanceChannel(DdsChannel& c) {
-  // 16-bit sums, so that a step above 32767 goes backwards as a negative frequency does.
   std::uint16_t step = c.step.load(std::memory_order_relaxed);
   auto phase = static_cast<std::uint16_t>(c.phase.load(std::memory_order_relaxed) + step);
   if (phase >= c.length && c.mode.load(std::memory_order_relaxed) == DdsMode::OnePeriod) {

@@ -59,6 +59,27 @@ PulseCounter readPulseCounter() {
   return c;
 }
 
+// The last count read, to tell a count that went round from one still in range.
+struct CountWatch {
+  std::int32_t last = 0;
+  bool wentRound = false;
+};
+
+CountWatch& countWatch() {
+  static CountWatch watch;
+  return watch;
+}
+
+void watchCount(CountWatch& watch, std::int32_t pulses) {
+  watch.wentRound = watch.wentRound || wentRound(watch.last, pulses);
+  watch.last = pulses;
+}
+
+// A count that went round reads small when the gate has closed, so it is watched while it runs.
+void waitForTheGateToClose(CountWatch& watch) {
+  while (!(readBoxStatus() & status::gate) && !pc::keyPressed()) watchCount(watch, pulsesCounted(readPulseCounter()));
+}
+
 struct IntervalPhases {
   std::uint8_t arm, running, end;
   std::uint8_t endBit;
@@ -88,23 +109,28 @@ double measureFrequency(std::uint16_t gateMs) {
   setUpTimerA(gateMs);
   writeBoxControl(phase::gateStart);
   waitForStatus(status::gate, false);
-  waitForStatus(status::gate, true);
+  CountWatch watch;
+  waitForTheGateToClose(watch);
   writeBoxControl(boxControl::stopped);
   PulseCounter c = readPulseCounter();
-  boxDriver().overflow = c.high < 4;
+  watchCount(watch, pulsesCounted(c));
+  boxDriver().overflow = c.high < 4 || watch.wentRound;
   return frequencyOverGate(c, gateMs);
 }
 
 void startCounting() {
   setUpTimerA(0xFFFF);
   writeBoxControl(phase::countStart);
+  countWatch() = CountWatch{};
   pc::delay(1);
 }
 
 double readCount() {
   PulseCounter c = readPulseCounter();
-  boxDriver().overflow = c.high == 0;
-  return pulsesCounted(c);
+  std::int32_t pulses = pulsesCounted(c);
+  watchCount(countWatch(), pulses);
+  boxDriver().overflow = c.high == 0 || countWatch().wentRound;
+  return pulses;
 }
 
 double measurePeriod(std::uint16_t reference) {

@@ -7,11 +7,11 @@
 namespace iokasse {
 
 // Pulses counted while a gate of gateMs milliseconds is open, in Hz. Sets the driver's overflow
-// flag when the counter ran close to its end.
+// flag when the counter ran close to its end or past it.
 double measureFrequency(std::uint16_t gateMs);
 
 // Continuous pulse counting from now on; readCount gives the pulses since then and sets the
-// overflow flag when the counter has run out.
+// overflow flag when the counter has run out, and keeps it set once the count has gone round.
 void startCounting();
 double readCount();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bench/box_signals.h"
@@ -60,7 +62,6 @@ TEST_F(IoBoxSampling, InterruptsAt8000HzComeEvery125MicrosecondsOfVirtualTime) {
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 400u) << "interrupts keep up with real time";
   bench::Ticks first = record[0].time;
-  EXPECT_EQ(first % 4'000'000, 500) << "sampling starts on a whole second of the box's clock";
   int inTenMs = 0;
   for (std::size_t i = 0; i < record.size(); ++i) {
     ASSERT_EQ(record[i].time, first + static_cast<bench::Ticks>(i) * 500) << "interrupt " << i + 1;
@@ -111,6 +112,34 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
 
   port.startSampling(8000);
   EXPECT_TRUE(port.waitFor([&] { return handled.load() > afterWrite + 10; }));
+}
+
+// A key restarts sampling with a new timer set-up, with or without stopping it first; the clock
+// goes on as it was, so that no stretch of the input goes unsampled.
+TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
+  attachBox(BoxInputs{});
+  ports::setInterruptVector(lpt1Vector, numberingHandler);
+  constexpr bench::Ticks period = 400;  // 10 000 Hz, the generator's rate
+  bench::Ticks before = box->now();
+  port.startSampling(10000);
+  // The restart itself takes real time, and so time on the box's clock, however short.
+  std::chrono::steady_clock::duration longestRestart{};
+  for (int restart = 1; restart <= 4; ++restart) {
+    ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 100 * restart; }));
+    auto start = std::chrono::steady_clock::now();
+    if (restart % 2 == 0) port.stopSampling();
+    port.startSampling(10000);
+    longestRestart = std::max(longestRestart, std::chrono::steady_clock::now() - start);
+  }
+  ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 500; }));
+  port.stopSampling();
+
+  std::vector<DaSample> record = box->daRecord();
+  ASSERT_GE(record.size(), 500u);
+  EXPECT_LE(record[0].time - before, 2 * period) << "the first interrupt a sample period after the start";
+  bench::Ticks allowed = 2 * period + std::chrono::duration_cast<std::chrono::nanoseconds>(longestRestart).count() / 250;
+  for (std::size_t i = 1; i < record.size(); ++i)
+    ASSERT_LE(record[i].time - record[i - 1].time, allowed) << "more than a sample period missing after " << i;
 }
 
 TEST_F(IoBoxSampling, ClockFollowsRealTimeOutsideSampling) {

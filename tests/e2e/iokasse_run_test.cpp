@@ -2,8 +2,10 @@
 // trace, and the detection reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +152,36 @@ TEST(IokasseRun, OscilloscopeShowsAndSavesATriggeredTraceOfTheBenchSignal) {
   EXPECT_EQ(off, 0) << "points of the file not on the screen's trace";
   EXPECT_FALSE(std::filesystem::exists(run.dir / "OSC2"));
   EXPECT_EQ(run.text("final.txt"), std::string(25, '\n')) << "the text screen comes back";
+}
+
+// A ramp shows any seam between two captures as a step. Ins at moments of the test's choosing, each
+// followed by a snap of the screen as it was saved.
+TEST(IokasseRun, InsSavesTheTraceThatIsOnTheScreen) {
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("moments drawn with seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::string keys = "idle\ntype 1\nidle\ntype 5\nwait 300\n";
+  constexpr int saves = 10;
+  for (int k = 1; k <= saves; ++k)
+    keys += "wait " + std::to_string(std::uniform_int_distribution(5, 60)(random)) + "\nkey Ins\nsnap saved" +
+            std::to_string(k) + "\n";
+  keys += "key Esc\nidle\ntype Q\nwait 50\n";
+  std::filesystem::path bench = freshDir("iokasse-scope-ramp") / "bench.txt";
+  writeFile(bench, "channel 0 ramp 0.5 3.5 40\n");
+  IokasseRun run = runIokasse("scope-saves", keys, {{"LABKIT_IOBOX", bench.string()}});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  const pc::Rgb red{0xAA, 0, 0};
+  for (int k = 1; k <= saves; ++k) {
+    std::vector<TraceLine> trace = readTrace(readFile(run.dir / ("OSC" + std::to_string(k))));
+    ASSERT_EQ(trace.size(), 500u) << k;
+    auto [lowest, highest] = std::minmax_element(trace.begin(), trace.end(), [](auto a, auto b) { return a.y < b.y; });
+    EXPECT_GT(highest->y - lowest->y, 100) << "OSC" << k << " holds a captured ramp";
+    pc::PngPicture screen = pc::readPng((run.dump() / ("saved" + std::to_string(k) + ".png")).string());
+    int off = 0;
+    for (const TraceLine& t : trace)
+      if (!(screen.pixels[(windowTop + t.y) * screen.width + windowLeft + t.i] == red)) ++off;
+    EXPECT_EQ(off, 0) << "points of OSC" << k << " not on the screen's trace";
+  }
 }
 
 TEST(IokasseRun, AutodetectFindsTheBenchBoxOnLpt1AndItsInterruptOnIrq7) {

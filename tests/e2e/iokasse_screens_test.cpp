@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,18 @@ void expectSamePictureOutside(const std::filesystem::path& actual, const std::fi
         ADD_FAILURE() << actual << " differs at (" << x << ", " << y << ")";
     }
   EXPECT_EQ(differing, 0);
+}
+
+// Rows top..bottom of two pictures alike.
+::testing::AssertionResult sameRows(const std::filesystem::path& one, const std::filesystem::path& other, int top,
+                                    int bottom) {
+  pc::PngPicture a = pc::readPng(one.string()), b = pc::readPng(other.string());
+  if (!a.error.empty() || !b.error.empty() || a.width != b.width) return ::testing::AssertionFailure() << a.error << b.error;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!(a.pixels[y * a.width + x] == b.pixels[y * b.width + x]))
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
+  return ::testing::AssertionSuccess();
 }
 
 void expectScreens(const ScreensRun& run, const std::vector<std::string>& names) {
@@ -190,6 +203,8 @@ TEST(IokasseScreens, DisplaysAndGraphsOfSteadyInputs) {
   ScreensRun run = runScreens("displays", displayKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   expectScreens(run, {"io-read", "ad-displayer", "pt100", "temperature-16", "temperature-8"});
+  EXPECT_TRUE(sameRows(run.dump() / "temperature-8.png", run.dump() / "temperature-16.png", 320, 349))
+      << "the footer \"Esc: Afslut\" of the 8-channel screen as on the 16-channel one";
   // Which of the two patterns is up when the snap comes depends on the moment; both must have been.
   expectSamePictureOutside(run.dump() / "io-write.png", expected / "io-write.png", {{0, 172, 639, 188}});
   EXPECT_TRUE(holds(run.text("io-read.txt"), " 1 0 0 0 0 0 0 1")) << "port C at 0x81";
@@ -310,6 +325,21 @@ TEST(IokasseScreens, GeneratorEchoAndTestDriveTheConverters) {
   int unchanged = 0;
   for (std::size_t i = start + 1; i < da0.size(); ++i) unchanged += da0[i].value == da0[i - 1].value;
   EXPECT_EQ(unchanged, 0);
+}
+
+// Every key of the generator restarts its sampling; the box's clock goes on through each restart.
+TEST(IokasseScreens, GeneratorKeysLeaveNoGapInTheBoxsTime) {
+  ScreensRun run = runScreens("generator-keys",
+                              "idle\ntype 1\nidle\ntype S\nwait 300\ntype A\nwait 300\ntype S\nwait 300\n"
+                              "type D\nwait 300\ntype \\e\nidle\ntype Q\nwait 50\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
+  std::vector<DaSample> da0 = ofConverter(readDaRecord(run.daRecord()), 0);
+  ASSERT_GT(da0.size(), 5000u);
+  constexpr double period = 1 / 10000.0;
+  for (std::size_t i = 1; i < da0.size(); ++i)
+    ASSERT_LE(da0[i].time - da0[i - 1].time, 2 * period + 1e-7) << "more than a sample period missing at " << da0[i].time;
+  double samplesInTheSpan = (da0.back().time - da0.front().time) / period + 1;
+  EXPECT_NEAR(static_cast<double>(da0.size()), samplesInTheSpan, 3) << "one sample at most for each key";
 }
 
 TEST(IokasseScreens, EchoPutsAnInputStepOutFiveMillisecondsLaterOnBothConverters) {
@@ -433,15 +463,37 @@ idle
 snap player-no-file
 type \e
 idle
+type R
+idle
+type nodir/x.dat\r2000\r
+idle
+snap recorder-no-file
+type \e
+idle
 type Q
 wait 50
 )";
+
+// Where a text drawn on the graphics screen stands, from the list of texts of a snap ("x y colour text").
+int rowOfText(const std::string& texts, const std::string& text) {
+  std::istringstream in(texts);
+  std::string line;
+  while (std::getline(in, line)) {
+    int x = 0, y = 0, colour = 0, used = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %n", &x, &y, &colour, &used) == 3 && line.substr(used) == text) return y;
+  }
+  return -1;
+}
 
 TEST(IokasseScreens, RecorderAndPlayerScreensAndAMissingFile) {
   ScreensRun run = runScreens("recorder-screens", recorderScreenKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   expectScreens(run, {"recorder-entry", "recorder", "player-no-file"});
-  EXPECT_TRUE(holds(run.text("player-no-file.txt"), "File Not Found !"));
+  for (const char* snap : {"player-no-file.txt", "recorder-no-file.txt"}) {
+    int y = rowOfText(run.text(snap), "File Not Found !");
+    EXPECT_GE(y, 0) << snap;
+    EXPECT_LE(y + 8, 350) << snap << ": the message stands on the 350 lines of the screen";
+  }
   // The strip chart's newest point lies somewhere in the last 20 pixels of its window.
   expectSamePictureOutside(run.dump() / "player.png", expected / "player.png", {{430, 150, 450, 250}});
 }

@@ -74,7 +74,7 @@ TEST_F(BoxTasks, RecorderWritesTheUpperEightBitsOfEachFrameAcrossItsBlocks) {
   recorderTask().recorded[0] = true;
   for (int k = 0; k < 40000; ++k) record(readingAt(k));
   EXPECT_EQ(recorderTask().total, 40000u);
-  EXPECT_EQ(boxDriver().displayValue, readingAt(39999) >> 4);
+  EXPECT_EQ(boxDriver().displayValue, 255 - (readingAt(39999) >> 4)) << "rows from the top, higher voltages higher";
   stopRecorder();
   std::vector<std::uint8_t> bytes = fileBytes("REC.DAT");
   ASSERT_EQ(bytes.size(), 40000u);
@@ -92,6 +92,7 @@ TEST_F(BoxTasks, RecorderTakesOnlyTheMarkedChannelsInOrder) {
   wire.queueSample(0xFFF);
   recorderStep();
   EXPECT_EQ(recorderTask().lastValues[1], 0x1230);
+  EXPECT_EQ(boxDriver().displayValue, 0) << "full scale on the top row";
   stopRecorder();
   EXPECT_EQ(fileBytes("TWO.DAT"), (std::vector<std::uint8_t>{0x12, 0x30, 0xFF, 0xF0}));
 }

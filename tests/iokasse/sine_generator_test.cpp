@@ -47,6 +47,25 @@ TEST(SineGenerator, HundredHertzRepeatsEveryHundredInterrupts) {
   EXPECT_NE(da0[0], da0[50]);
 }
 
+// The cosine is even: a frequency below zero sends what the same frequency above zero sends.
+TEST(SineGenerator, NegativeFrequencyGivesTheWaveOfItsPositive) {
+  setDdsRate(10000);
+  buildWaveTable(0);
+  buildWaveTable(1);
+  for (int frequency : {10, 110, 1000, 2500, 13000}) {
+    SCOPED_TRACE(frequency);
+    setDdsChannel(0, frequency, DdsMode::Continuous);
+    setDdsChannel(1, -frequency, DdsMode::Continuous);
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+      DdsOutputs out = advanceDds();
+      ASSERT_TRUE(out.da0 && out.da1);
+      differing += *out.da0 != *out.da1;
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(SineGenerator, OnePeriodFallsSilentAndSilentChannelsSendNothing) {
   setDdsRate(10000);
   buildWaveTable(0);

@@ -60,6 +60,37 @@ TEST_F(TimerMeasurements, FrequencyCountsThePulsesOfOneGate) {
   }
 }
 
+// The counter runs round after 64 * 65536 pulses and reads low again: the gate is watched while it
+// is open, and a count that falls back by more than half the range has run past the end.
+TEST_F(TimerMeasurements, FrequencyPastTheCountersRangeSaysOverflow) {
+  struct Case {
+    std::vector<std::uint16_t> countsWhileOpen;  // counter 2 as read while the gate is open
+    std::uint16_t countAtTheEnd;
+    bool overflow;
+  };
+  const Case cases[] = {
+      {{65535 - 1000, 65535 - 30000}, 65535 - 60000, false},  // in range all along
+      {{65535 - 60000, 65535 - 2000}, 65535 - 12000, true},   // round once while open
+      {{65535 - 60000}, 65535 - 2000, true},                  // round after the last look
+      {{65535 - 30000, 65535 - 29000}, 65535 - 30500, false},  // a little back, as a torn read can be
+  };
+  for (const Case& c : cases) {
+    wire.queueByte(0x00);  // the gate has opened
+    for (std::uint16_t left : c.countsWhileOpen) {
+      wire.queueByte(0x00);  // still open
+      wire.queueByte(0);
+      queueWord(left);
+    }
+    wire.queueByte(0x08);  // closed
+    wire.queueByte(0);
+    queueWord(c.countAtTheEnd);
+    measureFrequency(10);
+    EXPECT_EQ(boxDriver().overflow, c.overflow) << c.countAtTheEnd;
+    EXPECT_TRUE(wire.nibbles.empty());
+    wire.takeLog();
+  }
+}
+
 TEST_F(TimerMeasurements, PeriodFromTheFirstEventToTheSecond) {
   wire.queueByte(0x00);  // waiting for the first event
   wire.queueByte(0x01);
@@ -101,6 +132,18 @@ TEST_F(TimerMeasurements, CountingRunsOnFromItsStart) {
   queueWord(0x00FF);
   readCount();
   EXPECT_TRUE(boxDriver().overflow) << "the high byte has run out";
+  for (std::uint16_t left : {0xFF00, 0xF000}) {
+    wire.queueByte(0);
+    queueWord(left);
+    readCount();
+    EXPECT_TRUE(boxDriver().overflow) << "run round and counting on from the start: " << left;
+  }
+  startCounting();
+  wire.takeLog();
+  wire.queueByte(0);
+  queueWord(0xF000);
+  readCount();
+  EXPECT_FALSE(boxDriver().overflow) << "a new count starts in range";
 }
 
 }  // namespace
