@@ -65,8 +65,11 @@ std::chrono::nanoseconds characterTime(const ports::SerialFormat& f) {
 
 class NullModemEnd final : public ports::SerialLine {
  public:
-  NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed)
-      : segment_(std::move(segment)), side_(side), timed_(timed) {
+  NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed, std::string name, EndRefused refused)
+      : segment_(std::move(segment)),
+        side_(side),
+        timed_(timed),
+        hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
     EndState& me = mine();
     me.outputs.store(0);
     me.incoming.tail.store(me.incoming.head.load());
@@ -82,7 +85,7 @@ class NullModemEnd final : public ports::SerialLine {
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
     setOutputs({});
-    releaseEnd(mine().owner);
+    hold_.release();
     ring(peer().doorbell);
   }
 
@@ -103,6 +106,7 @@ class NullModemEnd final : public ports::SerialLine {
   Clock::time_point send(std::uint8_t byte) override { return push(byte, false); }
 
   std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
+    if (!hold_.stillMine()) return std::nullopt;
     CharQueue& q = mine().incoming;
     std::uint32_t tail = q.tail.load(std::memory_order_relaxed);
     if (tail == q.head.load(std::memory_order_acquire)) return std::nullopt;
@@ -118,6 +122,7 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   void setOutputs(ports::ModemOutputs outputs) override {
+    if (!hold_.stillMine()) return;
     EndState& me = mine();
     std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
     std::uint32_t was = me.outputs.load();
@@ -125,15 +130,19 @@ class NullModemEnd final : public ports::SerialLine {
     if ((now ^ was) & dtrBit) me.dtrChanges.fetch_add(1);
     if ((now ^ was) & rtsBit) me.rtsChanges.fetch_add(1);
     me.outputs.store(now);
+    hold_.show(now != 0);
     ring(peer().doorbell);
   }
 
   ports::ModemInputs inputs() override {
-    EndState& other = peer();
     ports::ModemInputs in;
+    if (!hold_.stillMine()) return in;
+    // A program has come to the other end since the lines went on.
+    if (hold_.show(mine().outputs.load() != 0)) ring(peer().doorbell);
+    EndState& other = peer();
     std::uint32_t dtrChanges = other.dtrChanges.load();
     std::uint32_t rtsChanges = other.rtsChanges.load();
-    if (peerPresent()) {
+    if (hold_.peerTaken()) {
       std::uint32_t lines = other.outputs.load();
       in.dsr = lines & dtrBit;
       in.cts = lines & rtsBit;
@@ -150,9 +159,8 @@ class NullModemEnd final : public ports::SerialLine {
   EndState& mine() const { return cable().ends[side_]; }
   EndState& peer() const { return cable().ends[1 - side_]; }
 
-  bool peerPresent() { return processAlive(peer().owner.load()); }
-
   Clock::time_point push(std::uint8_t byte, bool isBreak) {
+    if (!hold_.stillMine()) return Clock::now();
     EndState& me = mine();
     std::int64_t leaves = nowNs();
     if (timed_) {
@@ -163,7 +171,8 @@ class NullModemEnd final : public ports::SerialLine {
       lastSent_.store(leaves);
       ring(me.doorbell);
     }
-    if (peerPresent()) {
+    hold_.show(true);
+    if (hold_.taken() && hold_.peerInUse()) {
       CharQueue& q = peer().incoming;
       std::uint32_t head = q.head.load(std::memory_order_relaxed);
       if (head - q.tail.load(std::memory_order_acquire) >= queueSize) {
@@ -212,6 +221,7 @@ class NullModemEnd final : public ports::SerialLine {
   std::unique_ptr<SharedSegment> segment_;
   int side_;
   bool timed_;
+  EndHold hold_;
   ports::SerialFormat format_;
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenDtrChanges_ = 0;
@@ -225,19 +235,21 @@ class NullModemEnd final : public ports::SerialLine {
 
 }  // namespace
 
-ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed) {
-  SegmentResult opened = openSharedSegment(cableSegmentName("serial", name), sizeof(CableLayout));
-  if (!opened.segment) return ports::OpenResult<ports::SerialLine>::failure(opened.error);
+ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed, EndRefused refused) {
+  using Result = ports::OpenResult<ports::SerialLine>;
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return Result::failure(opened.error);
   auto& layout = *static_cast<CableLayout*>(opened.segment->base());
-  std::uint32_t version = 0;
-  if (!layout.version.compare_exchange_strong(version, layoutVersion) && version != layoutVersion)
-    return ports::OpenResult<ports::SerialLine>::failure("cable " + name + " was made by another version; remove /dev/shm/" +
-                                                         cableSegmentName("serial", name));
-  int side = claimEnd(layout.ends[0].owner, layout.ends[1].owner);
-  if (side < 0)
-    return ports::OpenResult<ports::SerialLine>::failure(
-        bothEndsTaken(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
-  return {std::make_unique<NullModemEnd>(std::move(opened.segment), side, timed), {}};
+  int side = attachEnd(layout.ends[0].owner, layout.ends[1].owner);
+  if (side < 0) return Result::failure(cableHolders(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
+  return {std::make_unique<NullModemEnd>(std::move(opened.segment), side, timed, name, std::move(refused)), {}};
+}
+
+std::string nullModemCableRefusal(const std::string& name) {
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return opened.error;
+  auto& layout = *static_cast<CableLayout*>(opened.segment->base());
+  return cableRefusal(name, layout.ends[0].owner.load(), layout.ends[1].owner.load());
 }
 
 }  // namespace bench

@@ -29,6 +29,7 @@ std::atomic<std::uint64_t> activity{0};
 struct ProgramState {
   ScreenKind kind = ScreenKind::Text;
   std::unique_ptr<Presenter> presenter;
+  std::vector<std::function<void()>> startSteps;
   std::vector<std::function<void()>> cleanups;
   std::vector<std::string> arguments;
   Clock::time_point lastShow{};
@@ -99,6 +100,7 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
   ProgramState& s = state();
   s.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   s.kind = kind;
+  for (const std::function<void()>& step : s.startSteps) step();
   s.presenter = choosePresenter(kind);
   if (!s.presenter) return 2;
   installExitSignals();
@@ -122,6 +124,8 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
 void exitProgram(int code) { throw ProgramExit{code}; }
 
 void requestExit(int code) { pendingExit.store(code); }
+
+void atProgramStart(std::function<void()> step) { state().startSteps.push_back(std::move(step)); }
 
 void atProgramExit(std::function<void()> cleanup) { state().cleanups.push_back(std::move(cleanup)); }
 

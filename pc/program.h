@@ -25,6 +25,10 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
 // Ask the program to end at its next service point (window closed, SIGTERM, ...).
 void requestExit(int code);
 
+// Registers a step that runProgram takes before it chooses the presenter, while standard error is
+// still the user's terminal (the port layer sets up its ports there).
+void atProgramStart(std::function<void()> step);
+
 // Registers a cleanup, run in reverse order on every way out of runProgram.
 void atProgramExit(std::function<void()> cleanup);
 

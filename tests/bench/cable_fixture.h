@@ -2,7 +2,6 @@
 // Every test gets cables of its own (named after the process) and no port but the ones it sets.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +23,8 @@ struct CableFixture : ::testing::Test {
   }
   void TearDown() override {
     ports::shutdownPorts();
-    shm_unlink(("/" + bench::cableSegmentName("serial", serialCable)).c_str());
-    shm_unlink(("/" + bench::cableSegmentName("parallel", parallelCable)).c_str());
+    bench::removeCable("serial", serialCable);
+    bench::removeCable("parallel", parallelCable);
   }
 };
 
