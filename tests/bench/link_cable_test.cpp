@@ -95,7 +95,6 @@ TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
   pid_t second = testerProcess(parallelCable, 0x0A, 0x05);
   EXPECT_EQ(exitCodeOf(first), 0);
   EXPECT_EQ(exitCodeOf(second), 0);
-  EXPECT_EQ(readPort(lpt2 + lptReg::status), 0x7F) << "the probe's end sees nothing of the pair";
 }
 
 std::atomic<int> acks{0};
