@@ -61,7 +61,8 @@ class LinkCableEnd final : public ports::ParallelLine {
 
   void writeControl(std::uint8_t) override {}
 
-  // With nobody at the other end the inputs float high, as the port's pull-ups leave them.
+  // With nobody at the other end, or an end there that is not yet taken (bench/cable_end.h), the
+  // inputs float high, as the port's pull-ups leave them.
   std::uint8_t readStatus() override {
     if (!hold_.stillMine()) return ports::statusPin::all;
     hold_.show(mine().data.load() & wiredData);
@@ -74,9 +75,6 @@ class LinkCableEnd final : public ports::ParallelLine {
   LinkLayout& cable() const { return *static_cast<LinkLayout*>(segment_->base()); }
   LinkEndState& mine() const { return cable().ends[side_]; }
   LinkEndState& peer() const { return cable().ends[1 - side_]; }
-
-  // The data lines reach the other end once the end is taken (bench/cable_end.h); until then the
-  // other side's inputs float as if no one were here.
 
   void watch() {
     LinkEndState& me = mine();
