@@ -49,13 +49,11 @@ bool processAlive(std::uint32_t pid) { return pid != 0 && signalReaches(pid) && 
 bool endInUse(std::uint32_t owner) { return processAlive(pidOf(owner)); }
 bool endTaken(std::uint32_t owner) { return (owner & takenBit) && endInUse(owner); }
 
-bool takeEnd(EndOwner& owner) {
-  std::uint32_t self = selfPid();
+bool takeEnd(EndOwner& owner, std::uint32_t self) {
   std::uint32_t seen = self;
   return owner.compare_exchange_strong(seen, self | takenBit) || seen == (self | takenBit);
 }
 
-bool holdsEnd(const EndOwner& owner) { return pidOf(owner.load()) == selfPid(); }
 
 bool cableFull(std::uint32_t first, std::uint32_t second) { return endTaken(first) && endTaken(second); }
 
@@ -96,14 +94,17 @@ bool OwnerCheck::inUse(std::uint32_t owner) {
   return !zombie_;
 }
 
+EndHold::EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused)
+    : mine_(mine), peer_(peer), self_(selfPid()), cableName_(std::move(cableName)), refused_(std::move(refused)) {}
+
 bool EndHold::stillMine() {
-  if (!lost_ && !taken_ && !holdsEnd(mine_)) lost_ = true;
+  if (!lost_ && !taken_ && pidOf(mine_.load()) != self_) lost_ = true;
   return !lost_;
 }
 
 bool EndHold::show(bool showing) {
   if (taken_ || lost_ || !showing || !peerInUse()) return false;
-  if (takeEnd(mine_)) return taken_ = true;
+  if (takeEnd(mine_, self_)) return taken_ = true;
   lost_ = true;
   std::uint32_t thisEnd = mine_.load(), otherEnd = peer_.load();
   refused_(cableFull(thisEnd, otherEnd)
@@ -114,7 +115,7 @@ bool EndHold::show(bool showing) {
 
 void EndHold::release() {
   std::uint32_t seen = mine_.load();
-  if (pidOf(seen) == selfPid()) mine_.compare_exchange_strong(seen, 0);
+  if (pidOf(seen) == self_) mine_.compare_exchange_strong(seen, 0);
 }
 
 }  // namespace bench

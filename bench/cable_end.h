@@ -50,8 +50,7 @@ class OwnerCheck {
 // end. The port layer calls it with its bus held.
 class EndHold {
  public:
-  EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused)
-      : mine_(mine), peer_(peer), cableName_(std::move(cableName)), refused_(std::move(refused)) {}
+  EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused);
   EndHold(const EndHold&) = delete;
   EndHold& operator=(const EndHold&) = delete;
 
@@ -67,6 +66,7 @@ class EndHold {
  private:
   EndOwner& mine_;
   EndOwner& peer_;
+  std::uint32_t self_;
   std::string cableName_;
   EndRefused refused_;
   OwnerCheck peerCheck_;

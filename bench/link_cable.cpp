@@ -16,6 +16,10 @@ constexpr std::uint32_t layoutVersion = 1;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
 constexpr std::uint8_t wiredData = 0x1F;
 
+// An end that is not taken leaves the other side's inputs floating high; data that pulls any of
+// them low shows.
+constexpr bool drivesPins(std::uint8_t data) { return (data & wiredData) != wiredData; }
+
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> data;
@@ -52,7 +56,7 @@ class LinkCableEnd final : public ports::ParallelLine {
     if (!hold_.stillMine()) return;
     LinkEndState& me = mine();
     std::uint32_t was = me.data.exchange(pins);
-    hold_.show(pins & wiredData);
+    hold_.show(drivesPins(pins));
     if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) {
       me.ackRises.fetch_add(1);
       ring(peer().doorbell);
@@ -65,7 +69,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   // inputs float high, as the port's pull-ups leave them.
   std::uint8_t readStatus() override {
     if (!hold_.stillMine()) return ports::statusPin::all;
-    hold_.show(mine().data.load() & wiredData);
+    hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())));
     LinkEndState& other = peer();
     if (!hold_.peerTaken()) return ports::statusPin::all;
     return statusFromPeerData(static_cast<std::uint8_t>(other.data.load()));

@@ -42,7 +42,7 @@ TEST_F(CableFolder, TheUsersOwnRuntimeFolderWhenItIsPrivate) {
 }
 
 TEST_F(CableFolder, ElseAPrivateFolderOfItsOwnInSharedMemory) {
-  umask(0);
+  mode_t previousMask = umask(0);
   bench::FolderResult made = choose();
   fs::path folder = shared / ("labkit-" + uidText);
   ASSERT_EQ(made.path, folder.string()) << made.error;
@@ -51,7 +51,7 @@ TEST_F(CableFolder, ElseAPrivateFolderOfItsOwnInSharedMemory) {
   chmod(folder.c_str(), 0777);
   EXPECT_EQ(choose().path, folder.string());
   EXPECT_EQ(modeOf(folder), 0700u) << "closed up again";
-  umask(022);
+  umask(previousMask);
 }
 
 TEST_F(CableFolder, AFolderOfThatNameHeldByAnotherUserIsRefusedNamingTheOwner) {
