@@ -28,6 +28,29 @@ struct CableFixture : ::testing::Test {
   }
 };
 
+// Children forked while this process has no threads of its own (a fork beside running threads can
+// hang in the allocator), each waiting until the parent opens the gate.
+struct ChildGate {
+  int fds[2] = {-1, -1};
+  ChildGate() { EXPECT_EQ(pipe(fds), 0); }
+  ~ChildGate() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+
+  pid_t start(const std::function<bool()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      char go = 0;
+      _exit(read(fds[0], &go, 1) == 1 && body() ? 0 : 1);
+    }
+    return pid;
+  }
+  void open(int children) {
+    for (int i = 0; i < children; ++i) EXPECT_EQ(write(fds[1], "g", 1), 1);
+  }
+};
+
 inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
        std::this_thread::sleep_for(std::chrono::microseconds(200)))

@@ -76,13 +76,10 @@ int exitCodeOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-pid_t testerProcess(const std::string& cable, std::uint8_t shown, std::uint8_t expected) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(testerSees(cable, shown, expected) ? 0 : 1);
-  return pid;
-}
-
 TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
+  ChildGate gate;
+  pid_t first = gate.start([&] { return testerSees(parallelCable, 0x05, 0x0A); });
+  pid_t second = gate.start([&] { return testerSees(parallelCable, 0x0A, 0x05); });
   setenv("LABKIT_LPT2", ("cable:" + parallelCable).c_str(), 1);
   // As the box search does: an address, a strobe, a data byte, a status read.
   for (std::uint8_t data : {0x43, 0x92, 0x42}) {
@@ -91,8 +88,7 @@ TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
     writePort(lpt2 + lptReg::control, 0);
   }
   readPort(lpt2 + lptReg::status);
-  pid_t first = testerProcess(parallelCable, 0x05, 0x0A);
-  pid_t second = testerProcess(parallelCable, 0x0A, 0x05);
+  gate.open(2);
   EXPECT_EQ(exitCodeOf(first), 0);
   EXPECT_EQ(exitCodeOf(second), 0);
 }

@@ -136,10 +136,12 @@ bool pairMember(const std::string& cable) {
 
 TEST_F(NullModemCable, AnEndSetAllOffIsLeftToAPairThatUsesTheCable) {
   // As beltctl does with the ports it keeps quiet.
+  ChildGate gate;
+  pid_t first = gate.start([&] { return pairMember(serialCable); });
+  pid_t second = gate.start([&] { return pairMember(serialCable); });
   setenv("LABKIT_COM2", ("cable:" + serialCable).c_str(), 1);
   writePort(com2 + uartReg::modemControl, 0);
-  pid_t first = startChild([&] { return pairMember(serialCable); });
-  pid_t second = startChild([&] { return pairMember(serialCable); });
+  gate.open(2);
   EXPECT_EQ(exitCodeOf(first), 0);
   EXPECT_EQ(exitCodeOf(second), 0);
 }
