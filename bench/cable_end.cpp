@@ -54,7 +54,6 @@ bool takeEnd(EndOwner& owner, std::uint32_t self) {
   return owner.compare_exchange_strong(seen, self | takenBit) || seen == (self | takenBit);
 }
 
-
 bool cableFull(std::uint32_t first, std::uint32_t second) { return endTaken(first) && endTaken(second); }
 
 }  // namespace
