@@ -68,13 +68,13 @@ std::uint8_t nextFeedItem(PlantRun& run) {
   return run.surfaceA;
 }
 
-void count(std::uint16_t& smallCount, std::uint16_t& largeCount, std::uint8_t leaving) {
+void count(std::int64_t& smallCount, std::int64_t& largeCount, std::uint8_t leaving) {
   if (leaving == item::smallPackage) ++smallCount;
   if (leaving == item::largePackage) ++largeCount;
 }
 
 // A moving diverter breaks the package it meets and ends its move either way.
-std::uint8_t breakIfPackage(std::uint8_t leaving, std::uint8_t surface, std::uint16_t& brokenCount) {
+std::uint8_t breakIfPackage(std::uint8_t leaving, std::uint8_t surface, std::int64_t& brokenCount) {
   if (!isPackage(leaving)) return surface;
   ++brokenCount;
   return item::broken;

@@ -23,13 +23,14 @@ constexpr std::uint8_t photocellEmpty = 9;  // ○
 
 enum class Diverter { ToBelt1, ToBelt2, MovingToBelt1, MovingToBelt2 };
 
+// Wide enough for a run of days at full speed, as the 12-character fields on the screen are.
 struct BeltCounts {
-  std::uint16_t small1 = 0;
-  std::uint16_t large1 = 0;
-  std::uint16_t broken1 = 0;
-  std::uint16_t small2 = 0;
-  std::uint16_t large2 = 0;
-  std::uint16_t broken2 = 0;
+  std::int64_t small1 = 0;
+  std::int64_t large1 = 0;
+  std::int64_t broken1 = 0;
+  std::int64_t small2 = 0;
+  std::int64_t large2 = 0;
+  std::int64_t broken2 = 0;
   bool operator==(const BeltCounts&) const = default;
 };
 

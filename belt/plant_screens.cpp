@@ -34,7 +34,7 @@ std::string hex4(std::uint16_t value) {
   return text;
 }
 
-std::string countsLine(int belt, std::uint16_t small, std::uint16_t large, std::uint16_t broken) {
+std::string countsLine(int belt, std::int64_t small, std::int64_t large, std::int64_t broken) {
   return pc::toCp865("Bånd " + std::to_string(belt) + ":") + pc::formatInt(small, countWidth) + " Pakke " +
          char(item::smallPackage) + pc::formatInt(large, countWidth) + " Pakke " + char(item::largePackage) +
          pc::formatInt(broken, countWidth) + pc::toCp865(" Ødelagte");

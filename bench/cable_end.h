@@ -1,18 +1,77 @@
 #pragma once
-// Who holds the ends of a bench cable. An end belongs to a process id; the end of a process
-// that has died counts as free, so a program that was killed can be started again.
+// Who holds the ends of a bench cable. Each end has an owner word in the cable's shared record:
+//   0                      free;
+//   a process id           the process has the end, but nothing it did has reached the other end:
+//                          a program that finds no free end may have this one instead, so that a
+//                          port that was only looked at, probed or set all off blocks nobody;
+//   the id with takenBit   something the process did (a line on, a character sent) has reached a
+//                          program at the other end: the end is the process's until it ends.
+// The end of a process that has ended, was killed or is a zombie counts as free.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bench {
 
-bool processAlive(std::uint32_t pid);
+using EndOwner = std::atomic<std::uint32_t>;
 
-// Takes a free end for this process: 0 or 1, or -1 when two running processes hold both.
-int claimEnd(std::atomic<std::uint32_t>& first, std::atomic<std::uint32_t>& second);
-void releaseEnd(std::atomic<std::uint32_t>& owner);
+constexpr std::uint32_t takenBit = 0x80000000u;
 
-std::string bothEndsTaken(const std::string& cableName, std::uint32_t firstPid, std::uint32_t secondPid);
+// Gives this process an end: a free one, else one of another process's that is not taken.
+// 0 or 1, or -1 when both are taken.
+int attachEnd(EndOwner& first, EndOwner& second);
+
+// Empty while the cable has an end to give; else why not, naming the programs that have taken both.
+std::string cableRefusal(const std::string& cableName, std::uint32_t first, std::uint32_t second);
+// The same when this process could not have an end at all.
+std::string cableHolders(const std::string& cableName, std::uint32_t first, std::uint32_t second);
+
+// Told once when an end that had shown nothing yet could not be taken, because another program has
+// had it meanwhile; the end does nothing more.
+using EndRefused = std::function<void(const std::string& why)>;
+
+// Whether the owner of an end is alive, for the checks made at every register access: a zombie
+// is looked for in /proc only every few milliseconds.
+class OwnerCheck {
+ public:
+  bool inUse(std::uint32_t owner);
+  bool taken(std::uint32_t owner) { return (owner & takenBit) && inUse(owner); }
+
+ private:
+  std::uint32_t owner_ = 0;
+  bool zombie_ = false;
+  std::chrono::steady_clock::time_point checked_{};
+};
+
+// This process's end of a cable. What the end does reaches the other end only once it is taken,
+// which it is by the first thing it shows (a line on, a character) while a program is at the other
+// end. The port layer calls it with its bus held.
+class EndHold {
+ public:
+  EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused);
+  EndHold(const EndHold&) = delete;
+  EndHold& operator=(const EndHold&) = delete;
+
+  // False once another program has the end: it then shows nothing and sees nothing.
+  bool stillMine();
+  // Takes the end if it shows something and a program is there; true when it has just been taken.
+  bool show(bool showing);
+  bool taken() const { return taken_; }
+  bool peerInUse() { return peerCheck_.inUse(peer_.load()); }
+  bool peerTaken() { return peerCheck_.taken(peer_.load()); }
+  void release();
+
+ private:
+  EndOwner& mine_;
+  EndOwner& peer_;
+  std::uint32_t self_;
+  std::string cableName_;
+  EndRefused refused_;
+  OwnerCheck peerCheck_;
+  bool taken_ = false;
+  bool lost_ = false;
+};
 
 }  // namespace bench

@@ -14,6 +14,11 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t layoutVersion = 1;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
+constexpr std::uint8_t wiredData = 0x1F;
+
+// An end that is not taken leaves the other side's inputs floating high; data that pulls any of
+// them low shows.
+constexpr bool drivesPins(std::uint8_t data) { return (data & wiredData) != wiredData; }
 
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
@@ -29,7 +34,8 @@ struct LinkLayout {
 
 class LinkCableEnd final : public ports::ParallelLine {
  public:
-  LinkCableEnd(std::unique_ptr<SharedSegment> segment, int side) : segment_(std::move(segment)), side_(side) {
+  LinkCableEnd(std::unique_ptr<SharedSegment> segment, int side, std::string name, EndRefused refused)
+      : segment_(std::move(segment)), side_(side), hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
     mine().data.store(0);
     seenRises_ = peer().ackRises.load();
   }
@@ -38,7 +44,7 @@ class LinkCableEnd final : public ports::ParallelLine {
     stopping_.store(true);
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
-    releaseEnd(mine().owner);
+    hold_.release();
   }
 
   void startWatching(std::function<void()> ackEdge) override {
@@ -47,9 +53,11 @@ class LinkCableEnd final : public ports::ParallelLine {
   }
 
   void writeData(std::uint8_t pins) override {
+    if (!hold_.stillMine()) return;
     LinkEndState& me = mine();
     std::uint32_t was = me.data.exchange(pins);
-    if ((pins & ackFromData) && !(was & ackFromData)) {
+    hold_.show(drivesPins(pins));
+    if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) {
       me.ackRises.fetch_add(1);
       ring(peer().doorbell);
     }
@@ -57,10 +65,13 @@ class LinkCableEnd final : public ports::ParallelLine {
 
   void writeControl(std::uint8_t) override {}
 
-  // With nobody at the other end the inputs float high, as the port's pull-ups leave them.
+  // With nobody at the other end, or an end there that is not yet taken (bench/cable_end.h), the
+  // inputs float high, as the port's pull-ups leave them.
   std::uint8_t readStatus() override {
+    if (!hold_.stillMine()) return ports::statusPin::all;
+    hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())));
     LinkEndState& other = peer();
-    if (!processAlive(other.owner.load())) return ports::statusPin::all;
+    if (!hold_.peerTaken()) return ports::statusPin::all;
     return statusFromPeerData(static_cast<std::uint8_t>(other.data.load()));
   }
 
@@ -85,6 +96,7 @@ class LinkCableEnd final : public ports::ParallelLine {
 
   std::unique_ptr<SharedSegment> segment_;
   int side_;
+  EndHold hold_;
   std::uint32_t seenRises_ = 0;
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
@@ -93,18 +105,21 @@ class LinkCableEnd final : public ports::ParallelLine {
 
 }  // namespace
 
-ports::OpenResult<ports::ParallelLine> openLinkCableEnd(const std::string& name) {
+ports::OpenResult<ports::ParallelLine> openLinkCableEnd(const std::string& name, EndRefused refused) {
   using Result = ports::OpenResult<ports::ParallelLine>;
-  std::string segmentName = cableSegmentName("parallel", name);
-  SegmentResult opened = openSharedSegment(segmentName, sizeof(LinkLayout));
+  SegmentResult opened = openCableSegment("parallel", name, sizeof(LinkLayout), layoutVersion);
   if (!opened.segment) return Result::failure(opened.error);
   auto& layout = *static_cast<LinkLayout*>(opened.segment->base());
-  std::uint32_t version = 0;
-  if (!layout.version.compare_exchange_strong(version, layoutVersion) && version != layoutVersion)
-    return Result::failure("cable " + name + " was made by another version; remove /dev/shm/" + segmentName);
-  int side = claimEnd(layout.ends[0].owner, layout.ends[1].owner);
-  if (side < 0) return Result::failure(bothEndsTaken(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
-  return {std::make_unique<LinkCableEnd>(std::move(opened.segment), side), {}};
+  int side = attachEnd(layout.ends[0].owner, layout.ends[1].owner);
+  if (side < 0) return Result::failure(cableHolders(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
+  return {std::make_unique<LinkCableEnd>(std::move(opened.segment), side, name, std::move(refused)), {}};
+}
+
+std::string linkCableRefusal(const std::string& name) {
+  SegmentResult opened = openCableSegment("parallel", name, sizeof(LinkLayout), layoutVersion);
+  if (!opened.segment) return opened.error;
+  auto& layout = *static_cast<LinkLayout*>(opened.segment->base());
+  return cableRefusal(name, layout.ends[0].owner.load(), layout.ends[1].owner.load());
 }
 
 }  // namespace bench

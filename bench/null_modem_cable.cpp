@@ -68,8 +68,11 @@ std::chrono::nanoseconds characterTime(const ports::SerialFormat& f) {
 
 class NullModemEnd final : public ports::SerialLine {
  public:
-  NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed)
-      : segment_(std::move(segment)), side_(side), timed_(timed) {
+  NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed, std::string name, EndRefused refused)
+      : segment_(std::move(segment)),
+        side_(side),
+        timed_(timed),
+        hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
     EndState& me = mine();
     recordOutputs(0);
     me.incoming.tail.store(me.incoming.head.load());
@@ -85,7 +88,7 @@ class NullModemEnd final : public ports::SerialLine {
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
     setOutputs({});
-    releaseEnd(mine().owner);
+    hold_.release();
     ring(peer().doorbell);
   }
 
@@ -106,6 +109,7 @@ class NullModemEnd final : public ports::SerialLine {
   Clock::time_point send(std::uint8_t byte) override { return push(byte, false); }
 
   std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
+    if (!hold_.stillMine()) return std::nullopt;
     CharQueue& q = mine().incoming;
     std::uint32_t tail = q.tail.load(std::memory_order_relaxed);
     if (tail == q.head.load(std::memory_order_acquire)) return std::nullopt;
@@ -121,7 +125,11 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   void setOutputs(ports::ModemOutputs outputs) override {
-    if (recordOutputs((outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0))) ring(peer().doorbell);
+    if (!hold_.stillMine()) return;
+    std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
+    if (!recordOutputs(now)) return;
+    hold_.show(now != 0);
+    ring(peer().doorbell);
   }
 
   ports::ModemInputs inputs() override { return takeChanges(changeSlots); }
@@ -131,8 +139,6 @@ class NullModemEnd final : public ports::SerialLine {
   CableLayout& cable() const { return *static_cast<CableLayout*>(segment_->base()); }
   EndState& mine() const { return cable().ends[side_]; }
   EndState& peer() const { return cable().ends[1 - side_]; }
-
-  bool peerPresent() { return processAlive(peer().owner.load()); }
 
   // The entry is written before the count that shows it; false when nothing changed.
   bool recordOutputs(std::uint32_t lines) {
@@ -147,10 +153,14 @@ class NullModemEnd final : public ports::SerialLine {
 
   // Replays up to most of the far end's changes not yet taken: the lines as the last of them left
   // them, and which lines changed on the way. With none waiting, the lines as last taken.
+  // An end not yet taken shows nobody there: lines off.
   ports::ModemInputs takeChanges(std::uint32_t most) {
+    if (!hold_.stillMine()) return {};
+    // A program has come to the other end since the lines went on.
+    if (hold_.show(mine().outputs.load() != 0)) ring(peer().doorbell);
     EndState& other = peer();
     std::uint32_t count = other.changes.load();
-    if (!peerPresent()) {
+    if (!hold_.peerTaken()) {
       seenChanges_ = count;
       takenLines_ = 0;
       return {};
@@ -178,6 +188,7 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   Clock::time_point push(std::uint8_t byte, bool isBreak) {
+    if (!hold_.stillMine()) return Clock::now();
     EndState& me = mine();
     std::int64_t leaves = nowNs();
     if (timed_) {
@@ -188,7 +199,8 @@ class NullModemEnd final : public ports::SerialLine {
       lastSent_.store(leaves);
       ring(me.doorbell);
     }
-    if (peerPresent()) {
+    hold_.show(true);
+    if (hold_.taken() && hold_.peerInUse()) {
       CharQueue& q = peer().incoming;
       std::uint32_t head = q.head.load(std::memory_order_relaxed);
       if (head - q.tail.load(std::memory_order_acquire) >= queueSize) {
@@ -238,6 +250,7 @@ class NullModemEnd final : public ports::SerialLine {
   std::unique_ptr<SharedSegment> segment_;
   int side_;
   bool timed_;
+  EndHold hold_;
   ports::SerialFormat format_;
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenChanges_ = 0;  // of the far end's changes, those taken so far
@@ -251,19 +264,21 @@ class NullModemEnd final : public ports::SerialLine {
 
 }  // namespace
 
-ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed) {
-  SegmentResult opened = openSharedSegment(cableSegmentName("serial", name), sizeof(CableLayout));
-  if (!opened.segment) return ports::OpenResult<ports::SerialLine>::failure(opened.error);
+ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed, EndRefused refused) {
+  using Result = ports::OpenResult<ports::SerialLine>;
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return Result::failure(opened.error);
   auto& layout = *static_cast<CableLayout*>(opened.segment->base());
-  std::uint32_t version = 0;
-  if (!layout.version.compare_exchange_strong(version, layoutVersion) && version != layoutVersion)
-    return ports::OpenResult<ports::SerialLine>::failure("cable " + name + " was made by another version; remove /dev/shm/" +
-                                                         cableSegmentName("serial", name));
-  int side = claimEnd(layout.ends[0].owner, layout.ends[1].owner);
-  if (side < 0)
-    return ports::OpenResult<ports::SerialLine>::failure(
-        bothEndsTaken(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
-  return {std::make_unique<NullModemEnd>(std::move(opened.segment), side, timed), {}};
+  int side = attachEnd(layout.ends[0].owner, layout.ends[1].owner);
+  if (side < 0) return Result::failure(cableHolders(name, layout.ends[0].owner.load(), layout.ends[1].owner.load()));
+  return {std::make_unique<NullModemEnd>(std::move(opened.segment), side, timed, name, std::move(refused)), {}};
+}
+
+std::string nullModemCableRefusal(const std::string& name) {
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return opened.error;
+  auto& layout = *static_cast<CableLayout*>(opened.segment->base());
+  return cableRefusal(name, layout.ends[0].owner.load(), layout.ends[1].owner.load());
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 // DTR goes to the other side's DSR, RTS to CTS, and characters to the other side's receiver.
 #include <string>
 
+#include "bench/cable_end.h"
 #include "ports/open_result.h"
 #include "ports/serial_line.h"
 
@@ -10,6 +11,11 @@ namespace bench {
 
 // timed: characters take their time on the wire (10 bits at 1200 baud: 8.3 ms), and the
 // receiver overruns when it does not keep up; untimed, they arrive as fast as they are taken.
-ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed);
+// refused is told if the end is lost before it is taken (bench/cable_end.h).
+ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed,
+                                                      EndRefused refused = [](const std::string&) {});
+
+// Empty when the cable has an end for this program; else why not.
+std::string nullModemCableRefusal(const std::string& name);
 
 }  // namespace bench

@@ -100,7 +100,7 @@ void dtrToInterruptRoutine(benchmark::State& state) {
   exchange->finished.store(true);
   waitpid(controller, nullptr, 0);
   shutdownPorts();
-  shm_unlink(("/" + bench::cableSegmentName("serial", cable)).c_str());
+  bench::removeCable("serial", cable);
   if (latencies.empty()) return;
   state.counters["median_us"] = percentile(latencies, 0.5);
   state.counters["p99_us"] = percentile(latencies, 0.99);

@@ -2,7 +2,6 @@
 // receive register of the other, one at a time (bytes_per_second).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "bench/shared_segment.h"
@@ -35,7 +34,7 @@ void characterThroughCable(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations());
   shutdownPorts();
-  shm_unlink(("/" + bench::cableSegmentName("serial", cable)).c_str());
+  bench::removeCable("serial", cable);
 }
 
 BENCHMARK(characterThroughCable);

@@ -75,7 +75,7 @@ void oneReading(benchmark::State& state) {
   exchange->finished.store(true);
   waitpid(meterSide, nullptr, 0);
   ports::shutdownPorts();
-  shm_unlink(("/" + bench::cableSegmentName("serial", cable)).c_str());
+  bench::removeCable("serial", cable);
   if (readings == 0) return;
   state.counters["reading_ms"] = totalMs / readings;
   state.counters["line_limit_ms"] = lineLimitMs;

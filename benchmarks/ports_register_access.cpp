@@ -3,7 +3,6 @@
 // receiver), in ns per read.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "bench/shared_segment.h"
@@ -17,7 +16,7 @@ void pollRegister(benchmark::State& state, const char* variable, const char* kin
   setenv(variable, ("cable:" + cable).c_str(), 1);
   for (auto _ : state) benchmark::DoNotOptimize(ports::readPort(address));
   ports::shutdownPorts();
-  shm_unlink(("/" + bench::cableSegmentName(kind, cable)).c_str());
+  bench::removeCable(kind, cable);
 }
 
 void modemStatusPoll(benchmark::State& state) { pollRegister(state, "LABKIT_COM1", "serial", 0x3FE); }

@@ -40,6 +40,10 @@ struct PortSlot {
 
 std::string portName(const char* family, int n) { return family + std::to_string(n); }
 
+std::string leftOut(const std::string& setting, const std::string& portName, const std::string& why) {
+  return setting + ": " + why + "; " + portName + " is left out.";
+}
+
 class PortSpace {
  public:
   PortSpace() {
@@ -49,12 +53,19 @@ class PortSpace {
     // LPT4 has no place in the BIOS list; it is there only when set.
     if (!parallel_[3].value || !*parallel_[3].value) parallel_[3].present = false;
     // Devices and pseudo-terminals open now, so that a bad one is found at the start and the
-    // other side of a pseudo-terminal can connect before the program first touches the port;
-    // cables wait for first use so that a program takes only the cable ends it needs.
-    for (int n = 1; n <= serialPortCount; ++n)
-      if (serial_[n - 1].setting.kind != PortKind::Cable) openSerial(n);
-    for (int n = 1; n <= parallelPortCount; ++n)
-      if (parallel_[n - 1].setting.kind != PortKind::Cable) openParallel(n);
+    // other side of a pseudo-terminal can connect before the program first touches the port. A
+    // cable that two other programs have taken leaves its port out from the start; one with an end
+    // to give is joined at the port's first use, so that a program has only the ends it uses.
+    for (int n = 1; n <= serialPortCount; ++n) {
+      PortSlot<Uart>& slot = serial_[n - 1];
+      if (slot.setting.kind != PortKind::Cable) openSerial(n);
+      else if (slot.present) reportRefusal(slot, bench::nullModemCableRefusal(slot.setting.target));
+    }
+    for (int n = 1; n <= parallelPortCount; ++n) {
+      PortSlot<ParallelPort>& slot = parallel_[n - 1];
+      if (slot.setting.kind != PortKind::Cable) openParallel(n);
+      else if (slot.present) reportRefusal(slot, bench::linkCableRefusal(slot.setting.target));
+    }
   }
 
   ~PortSpace() {
@@ -144,7 +155,20 @@ class PortSpace {
   template <typename Device>
   void report(PortSlot<Device>& slot, const std::string& why) {
     slot.present = false;
-    reportSettingProblem(describeSetting(slot.name, slot.value) + ": " + why + "; " + slot.name + " is left out.");
+    reportSettingProblem(leftOut(describeSetting(slot.name, slot.value), slot.name, why));
+  }
+
+  template <typename Device>
+  void reportRefusal(PortSlot<Device>& slot, const std::string& why) {
+    if (!why.empty()) report(slot, why);
+  }
+
+  // A cable end that another program had before this one used it is told of when it is found.
+  template <typename Device>
+  static bench::EndRefused endRefused(const PortSlot<Device>& slot) {
+    return [setting = describeSetting(slot.name, slot.value), name = slot.name](const std::string& why) {
+      reportSettingProblem(leftOut(setting, name, why));
+    };
   }
 
   // Called with the bus held, or from the constructor.
@@ -155,7 +179,7 @@ class PortSpace {
     OpenResult<SerialLine> opened = s.kind == PortKind::Device    ? openTtyLine(s.target)
                                     : s.kind == PortKind::Pty     ? openPtyLine(s.target)
                                     : s.kind == PortKind::Rfc2217 ? openNetworkLine(slot)
-                                                                  : bench::openNullModemEnd(s.target, s.timed);
+                                                                  : bench::openNullModemEnd(s.target, s.timed, endRefused(slot));
     if (!opened) return report(slot, opened.error);
     startSerial(n, std::move(opened.line));
   }
@@ -173,7 +197,7 @@ class PortSpace {
     const PortSetting& s = slot.setting;
     OpenResult<ParallelLine> opened = s.kind == PortKind::Device  ? openPpdevLine(s.target)
                                       : s.kind == PortKind::IoBox ? bench::openIoBoxLine(reportSettingProblem)
-                                                                  : bench::openLinkCableEnd(s.target);
+                                                                  : bench::openLinkCableEnd(s.target, endRefused(slot));
     if (!opened) return report(slot, opened.error);
     startParallel(n, std::move(opened.line));
   }
@@ -255,9 +279,9 @@ PortSpace& space() {
   return *s;
 }
 
-// Every program with ports has them before its screen is taken, so that a setting that cannot be
-// used is told first; cables still wait for their first use.
-[[maybe_unused]] const bool portsAtProgramStart = (pc::atProgramStart([] { space(); }), true);
+// A program that uses ports has them set up as it starts: what cannot be had is told before the
+// presenter takes the screen, and a pseudo-terminal's link is there before the first request.
+[[maybe_unused]] const bool portsSetUpAtStart = (pc::atProgramStart([] { space(); }), true);
 
 }  // namespace
 

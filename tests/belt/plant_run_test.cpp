@@ -190,6 +190,19 @@ TEST_F(PlantRunTest, RunStartDrawsTheBeltsAndLowersTheLines) {
   EXPECT_EQ(run.highlightAttr, 0x1E ^ 0x77);
 }
 
+// At delay 0 a step takes microseconds: a run of seconds sends more packages than 16 bits hold.
+TEST_F(PlantRunTest, CountsHoldWhatALongFastRunSorted) {
+  start(1);
+  powerOn();
+  constexpr int packages = 70'000;
+  for (int done = 0; done < 2 * packages; done += 1000) {
+    steps(1000);
+    io.events.clear();
+  }
+  steps(beltLength);
+  EXPECT_EQ(run.counts.small2, packages);
+}
+
 TEST_F(PlantRunTest, KeysSwitchPowerEndTheRunOrTheProgram) {
   start(2);
   pc::pushKey(pc::extendedKey(pc::scan::Down));  // its scan code is 'P'

@@ -2,7 +2,6 @@
 // Every test gets cables of its own (named after the process) and no port but the ones it sets.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +23,31 @@ struct CableFixture : ::testing::Test {
   }
   void TearDown() override {
     ports::shutdownPorts();
-    shm_unlink(("/" + bench::cableSegmentName("serial", serialCable)).c_str());
-    shm_unlink(("/" + bench::cableSegmentName("parallel", parallelCable)).c_str());
+    bench::removeCable("serial", serialCable);
+    bench::removeCable("parallel", parallelCable);
+  }
+};
+
+// Children forked while this process has no threads of its own (a fork beside running threads can
+// hang in the allocator), each waiting until the parent opens the gate.
+struct ChildGate {
+  int fds[2] = {-1, -1};
+  ChildGate() { EXPECT_EQ(pipe(fds), 0); }
+  ~ChildGate() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+
+  pid_t start(const std::function<bool()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      char go = 0;
+      _exit(read(fds[0], &go, 1) == 1 && body() ? 0 : 1);
+    }
+    return pid;
+  }
+  void open(int children) {
+    for (int i = 0; i < children; ++i) EXPECT_EQ(write(fds[1], "g", 1), 1);
   }
 };
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <thread>
 
 #include "cable_fixture.h"
 #include "ports/interrupt_controller.h"
@@ -43,6 +47,7 @@ TEST_F(LinkCable, DataBitsZeroToFourArriveOnTheOtherSidesStatusLines) {
 
 TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
   joinLpt1AndLpt2();
+  readPort(lpt2 + lptReg::status);
   writePort(lpt1, 0x10 | 0x05);
   EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0);
   EXPECT_EQ((readPort(lpt2 + lptReg::status) >> 3) & 0x0F, 0x05);
@@ -53,6 +58,39 @@ TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
 TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {
   setenv("LABKIT_LPT1", ("cable:" + parallelCable).c_str(), 1);
   EXPECT_EQ(readPort(lpt1 + lptReg::status), 0x7F);
+}
+
+// One of a pair of cable testers: shows a pattern and waits to see the other's.
+bool testerSees(const std::string& cable, std::uint8_t shown, std::uint8_t expected) {
+  auto end = bench::openLinkCableEnd(cable);
+  if (!end) return false;
+  end.line->writeData(shown);
+  bool joined = eventually([&] { return end.line->readStatus() == bench::statusFromPeerData(expected); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return joined;
+}
+
+int exitCodeOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
+  ChildGate gate;
+  pid_t first = gate.start([&] { return testerSees(parallelCable, 0x05, 0x0A); });
+  pid_t second = gate.start([&] { return testerSees(parallelCable, 0x0A, 0x05); });
+  setenv("LABKIT_LPT2", ("cable:" + parallelCable).c_str(), 1);
+  // As the box search does: an address, a strobe, a data byte, a status read.
+  for (std::uint8_t data : {0x43, 0x92, 0x42}) {
+    writePort(lpt2, data);
+    writePort(lpt2 + lptReg::control, lptControl::strobe);
+    writePort(lpt2 + lptReg::control, 0);
+  }
+  readPort(lpt2 + lptReg::status);
+  gate.open(2);
+  EXPECT_EQ(exitCodeOf(first), 0);
+  EXPECT_EQ(exitCodeOf(second), 0);
 }
 
 std::atomic<int> acks{0};

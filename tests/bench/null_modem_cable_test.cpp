@@ -6,6 +6,9 @@
 
 #include <array>
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "cable_fixture.h"
 #include "ports/interrupt_controller.h"
@@ -157,7 +160,38 @@ TEST_F(NullModemCable, EveryLineChangeHasItsOwnInterruptShowingTheLinesAsItLeftT
   EXPECT_EQ(interruptsSeen.load(), 4u);
 }
 
-TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
+// One of a pair: raises DTR, waits to see the other's, and stays a moment for the other to see it.
+bool pairMember(const std::string& cable) {
+  auto end = bench::openNullModemEnd(cable, false);
+  if (!end) return false;
+  end.line->setOutputs({true, false});
+  bool joined = eventually([&] { return end.line->inputs().dsr; });
+  std::this_thread::sleep_for(300ms);
+  return joined;
+}
+
+TEST_F(NullModemCable, AnEndSetAllOffIsLeftToAPairThatUsesTheCable) {
+  // As beltctl does with the ports it keeps quiet.
+  ChildGate gate;
+  pid_t first = gate.start([&] { return pairMember(serialCable); });
+  pid_t second = gate.start([&] { return pairMember(serialCable); });
+  setenv("LABKIT_COM2", ("cable:" + serialCable).c_str(), 1);
+  writePort(com2 + uartReg::modemControl, 0);
+  gate.open(2);
+  EXPECT_EQ(exitCodeOf(first), 0);
+  EXPECT_EQ(exitCodeOf(second), 0);
+}
+
+std::string stateOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t nameEnd = stat.rfind(')');
+  return nameEnd == std::string::npos ? "" : stat.substr(nameEnd + 2, 1);
+}
+
+TEST_F(NullModemCable, ThirdProcessIsToldWhoHoldsTheCableAndAKilledProcessFreesItsEndAtOnce) {
+  auto mine = bench::openNullModemEnd(serialCable, false);
+  ASSERT_TRUE(mine) << mine.error;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t holder = fork();
@@ -172,24 +206,66 @@ TEST_F(NullModemCable, ThirdProcessIsRefusedAndAKilledProcessFreesItsEnd) {
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
-  auto mine = bench::openNullModemEnd(serialCable, false);
-  ASSERT_TRUE(mine) << mine.error;
+  mine.line->setOutputs({true, false});
+  EXPECT_TRUE(mine.line->inputs().dsr);
 
-  std::string refusal = "cable " + serialCable + " already joins two running programs (process " +
-                        std::to_string(holder) + " and " + std::to_string(getpid()) + ")";
+  std::string refusal = "cable " + serialCable + " already joins two running programs: test_bench (process " +
+                        std::to_string(getpid()) + ") and test_bench (process " + std::to_string(holder) + ")";
   EXPECT_EQ(inChild([&] {
               auto third = bench::openNullModemEnd(serialCable, false);
               return !third && third.error == refusal;
             }),
             0);
 
-  EXPECT_TRUE(mine.line->inputs().dsr);
-
+  // Killed and not yet reaped, the holder is a zombie, which holds nothing.
   kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  ports::ModemInputs afterDeath = mine.line->inputs();
-  EXPECT_FALSE(afterDeath.dsr || afterDeath.cts) << "a dead process's lines read as off";
+  ASSERT_TRUE(eventually([&] { return stateOf(holder) == "Z"; }));
+  EXPECT_TRUE(eventually([&] {
+    ports::ModemInputs in = mine.line->inputs();
+    return !in.dsr && !in.cts;
+  })) << "a dead process's lines read as off";
   EXPECT_EQ(inChild([&] { return bool(bench::openNullModemEnd(serialCable, false)); }), 0);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// Both ends taken by the time the port space starts: the port is not there at all.
+TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::vector<pid_t> holders;
+  for (int i = 0; i < 2; ++i) {
+    holders.push_back(fork());
+    if (holders.back() == 0) {
+      auto end = bench::openNullModemEnd(serialCable, false);
+      if (end) end.line->setOutputs({true, false});
+      char c = end && eventually([&] { return end.line->inputs().dsr; }) ? 'y' : 'n';
+      [[maybe_unused]] ssize_t n = write(ready[1], &c, 1);
+      pause();
+      _exit(0);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+  }
+  std::string setting = "cable:" + serialCable;
+  setenv("LABKIT_COM1", setting.c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(biosComBase(1), 0);
+  EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
+  std::string told = testing::internal::GetCapturedStderr();
+  for (pid_t holder : holders) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  }
+  auto toldOf = [&](pid_t a, pid_t b) {
+    return "LABKIT_COM1=" + setting + ": cable " + serialCable + " already joins two running programs: test_bench (process " +
+           std::to_string(a) + ") and test_bench (process " + std::to_string(b) + "); COM1 is left out.\n";
+  };
+  EXPECT_TRUE(told == toldOf(holders[0], holders[1]) || told == toldOf(holders[1], holders[0])) << told;
   close(ready[0]);
   close(ready[1]);
 }

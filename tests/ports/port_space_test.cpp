@@ -159,6 +159,26 @@ TEST_F(PortSpaceFixture, PseudoTerminalLinkIsThereBeforeThePortIsFirstUsed) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+TEST_F(PortSpaceFixture, ProgramFindsItsPortsSetUpBeforeItTouchesOne) {
+  std::string link = ::testing::TempDir() + "labkit-start-com2-" + std::to_string(getpid());
+  pid_t child = fork();
+  if (child == 0) {
+    setenv("LABKIT_COM2", ("pty:" + link).c_str(), 1);
+    setenv("LABKIT_SCREEN", "headless", 1);
+    unsetenv("LABKIT_KEYS");
+    unsetenv("LABKIT_DUMP");
+    char name[] = "program";
+    char* argv[] = {name, nullptr};
+    std::exit(pc::runProgram(pc::ScreenKind::Text, 1, argv, [&] {
+      struct stat st {};
+      return lstat(link.c_str(), &st) == 0 ? 0 : 1;
+    }));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no link to the pseudo-terminal at the start";
+}
+
 struct SilentPresenter : pc::Presenter {
   void show(const pc::VideoAdapter&) override {}
   void gather(pc::InputWait, int) override {}
