@@ -74,7 +74,7 @@ class NullModemEnd final : public ports::SerialLine {
         timed_(timed),
         hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
     EndState& me = mine();
-    recordOutputs(0);
+    if (me.outputs.load() != 0) recordChange(0);
     me.incoming.tail.store(me.incoming.head.load());
     me.incoming.lost.store(0);
     me.wireFree.store(0);
@@ -127,8 +127,10 @@ class NullModemEnd final : public ports::SerialLine {
   void setOutputs(ports::ModemOutputs outputs) override {
     if (!hold_.stillMine()) return;
     std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
-    if (!recordOutputs(now)) return;
+    if (now == mine().outputs.load()) return;
+    // Taken first, so that the change is one the far end sees.
     hold_.show(now != 0);
+    recordChange(now);
     ring(peer().doorbell);
   }
 
@@ -140,15 +142,13 @@ class NullModemEnd final : public ports::SerialLine {
   EndState& mine() const { return cable().ends[side_]; }
   EndState& peer() const { return cable().ends[1 - side_]; }
 
-  // The entry is written before the count that shows it; false when nothing changed.
-  bool recordOutputs(std::uint32_t lines) {
+  // The entry is written before the count that shows it.
+  void recordChange(std::uint32_t lines) {
     EndState& me = mine();
-    if (me.outputs.load() == lines) return false;
     std::uint32_t k = me.changes.load();
     me.changedTo[k % changeSlots].store(lines);
     me.changes.store(k + 1);
     me.outputs.store(lines);
-    return true;
   }
 
   // Replays up to most of the far end's changes not yet taken: the lines as the last of them left
@@ -156,8 +156,11 @@ class NullModemEnd final : public ports::SerialLine {
   // An end not yet taken shows nobody there: lines off.
   ports::ModemInputs takeChanges(std::uint32_t most) {
     if (!hold_.stillMine()) return {};
-    // A program has come to the other end since the lines went on.
-    if (hold_.show(mine().outputs.load() != 0)) ring(peer().doorbell);
+    // A program has come to the other end since the lines went on: for it they go on now.
+    if (hold_.show(mine().outputs.load() != 0)) {
+      recordChange(mine().outputs.load());
+      ring(peer().doorbell);
+    }
     EndState& other = peer();
     std::uint32_t count = other.changes.load();
     if (!hold_.peerTaken()) {

@@ -68,10 +68,14 @@ FolderResult chooseCableFolder(const std::string& runtimeRoot, const std::string
   return sharedFolder(sharedRoot + "/labkit-" + std::to_string(uid), uid);
 }
 
+// Named anew whenever a cable's layout changes, so that a cable an older version left behind is
+// neither taken for one of this version's nor in its way.
+constexpr const char* cableFormat = "v2";
+
 FolderResult cablePath(const std::string& kind, const std::string& cableName) {
   const FolderResult& folder = thisUsersFolder();
   if (!folder.error.empty()) return folder;
-  return {folder.path + "/labkit-" + kind + "-" + cableName, {}};
+  return {folder.path + "/labkit-" + cableFormat + "-" + kind + "-" + cableName, {}};
 }
 
 void removeCable(const std::string& kind, const std::string& cableName) {
