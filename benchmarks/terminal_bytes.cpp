@@ -2,6 +2,8 @@
 // depths (counter "bytes"; aims: under 40 for one cell, under 25 KB for the whole screen).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "pc/cp865.h"
 #include "pc/terminal/ansi_screen.h"
 
@@ -17,7 +19,7 @@ void put(pc::Screen& s, int column, int row, const std::string& utf8, std::uint8
 pc::Screen menuScreen(int variant) {
   pc::Screen s;
   const auto background = static_cast<std::uint8_t>(variant % 2 == 0 ? 0x17 : 0x70);
-  s.cells.fill(pc::Cell{' ', background});
+  std::fill(s.cells.begin(), s.cells.end(), pc::Cell{' ', background});
   put(s, 0, 0, std::string(80, ' '), 0x4F);
   put(s, 30, 0, variant % 2 == 0 ? "I/O-kasse hovedmenu" : "Måleapparat, opsætning", 0x4E);
   put(s, 2, 2, "╔" + [] { std::string line; for (int i = 0; i < 74; ++i) line += "═"; return line; }() + "╗", 0x1F);

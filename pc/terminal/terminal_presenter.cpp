@@ -28,6 +28,14 @@ std::string tooSmallMessage(TerminalSize size) {
          std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
 }
 
+// Terminals that do not tell their cells' size in pixels get cells twice as high as wide.
+TerminalGrid gridOf(const TerminalSize& size) {
+  TerminalGrid grid{size.columns, size.rows};
+  if (size.pixelWidth > 0 && size.pixelHeight > 0)
+    grid.cellAspect = static_cast<double>(size.pixelHeight) * size.columns / (static_cast<double>(size.pixelWidth) * size.rows);
+  return grid;
+}
+
 class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd), depth_(colourDepthFromEnvironment()) {}
@@ -37,7 +45,7 @@ class TerminalPresenter final : public Presenter {
     if (fullRedraw_) {
       redraw(v);
     } else if (!tooSmall_ && v.changes != shownChanges_) {
-      Screen next = screenOfAdapter(v);
+      Screen next = screenOfAdapter(v, grid_);
       writeAll(fd_, encodeAnsi(shown_, next, depth_, pen_));
       shown_ = next;
       shownChanges_ = v.changes;
@@ -71,13 +79,14 @@ class TerminalPresenter final : public Presenter {
   void redraw(const VideoAdapter& v) {
     fullRedraw_ = false;
     pen_.reset();
-    std::optional<TerminalSize> size = terminalSize(fd_);
-    tooSmall_ = size && (size->columns < textColumns || size->rows < textRows);
+    const TerminalSize size = terminalSize(fd_).value_or(TerminalSize{textColumns, textRows});
+    tooSmall_ = size.columns < textColumns || size.rows < textRows;
     if (tooSmall_) {
-      writeAll(fd_, tooSmallMessage(*size));
+      writeAll(fd_, tooSmallMessage(size));
       return;
     }
-    shown_ = screenOfAdapter(v);
+    grid_ = gridOf(size);
+    shown_ = screenOfAdapter(v, grid_);
     shownChanges_ = v.changes;
     writeAll(fd_, "\x1b[0m\x1b[2J" + encodeAnsiFull(shown_, depth_, pen_));
   }
@@ -119,6 +128,7 @@ class TerminalPresenter final : public Presenter {
   KeyDecoder decoder_;
   std::deque<Key> waiting_;
   Screen shown_;
+  TerminalGrid grid_;
   Pen pen_;
   std::uint64_t shownChanges_ = 0;
   bool fullRedraw_ = true;
