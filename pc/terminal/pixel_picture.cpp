@@ -2,18 +2,16 @@
 
 #include <chafa.h>
 
+#include "pc/terminal/sixel_encoder.h"
+
 #include <cstdint>
 
 namespace pc {
 namespace {
 
+// Sixels are made here; chafa makes the others.
 ChafaPixelMode chafaMode(PixelProtocol protocol) {
-  switch (protocol) {
-    case PixelProtocol::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case PixelProtocol::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
-    case PixelProtocol::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
-  }
-  return CHAFA_PIXEL_MODE_SIXELS;
+  return protocol == PixelProtocol::Kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_ITERM2;
 }
 
 }  // namespace
@@ -30,9 +28,11 @@ std::string encodePixels(PixelProtocol protocol, const PixelBlock& block) {
   const int width = block.columns * block.cellWidth;
   const int height = block.rows * block.cellHeight;
   if (width <= 0 || height <= 0 || block.pixels.size() != static_cast<std::size_t>(width) * height) return {};
+  if (protocol == PixelProtocol::Sixel) return encodeSixels(block);
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(block.pixels.size() * 3);
-  for (const Rgb& p : block.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b});
+  // Four bytes a pixel: chafa's scaler garbles three-byte rows whose length is no multiple of four.
+  bytes.reserve(block.pixels.size() * 4);
+  for (const Rgb& p : block.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, 0xFF});
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
@@ -43,7 +43,7 @@ std::string encodePixels(PixelProtocol protocol, const PixelBlock& block) {
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   chafa_canvas_config_set_work_factor(config, 1.0f);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, bytes.data(), width, height, width * 3);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, bytes.data(), width, height, width * 4);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   GString* printed = chafa_canvas_print(canvas, info);
   std::string out(printed->str, printed->len);

@@ -1,6 +1,6 @@
 #pragma once
-// Pixels in a terminal's own picture protocol, made by libchafa: the kitty graphics protocol,
-// sixels or iTerm2's inline images. A picture is drawn at the cursor and covers whole cells.
+// Pixels in a terminal's own picture protocol: the kitty graphics protocol and iTerm2's inline
+// images made by libchafa, or sixels. A picture is drawn at the cursor and covers whole cells.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "pc/png.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/terminal_pty.h"
+#include "tests/pc/terminal_pictures.h"
 
 namespace e2e {
 namespace {
@@ -51,8 +52,8 @@ bool seen(const pc::PngPicture& picture, int x, int y, int colour, std::size_t l
   return own && other;
 }
 
-// The texts of the headless screen that its picture still shows, without the blanks around them.
-std::vector<std::string> headlessTexts(const GraphicsScreen& screen) {
+// The screen's dump (screen.txt, screen.png) from a headless run.
+std::filesystem::path headlessDump(const GraphicsScreen& screen) {
   std::filesystem::path dir = freshDir(std::string("terminal-graphics-") + screen.name);
   writeFile(dir / "keys.txt", screen.script);
   RunRequest request;
@@ -62,9 +63,15 @@ std::vector<std::string> headlessTexts(const GraphicsScreen& screen) {
   request.environment.insert(request.environment.end(), screen.environment.begin(), screen.environment.end());
   request.workDir = dir;
   runProgram(request);
-  const pc::PngPicture picture = pc::readPng((dir / "dump" / "screen.png").string());
+  return dir / "dump";
+}
+
+// The texts of the headless screen that its picture still shows, without the blanks around them.
+std::vector<std::string> headlessTexts(const GraphicsScreen& screen) {
+  const std::filesystem::path dump = headlessDump(screen);
+  const pc::PngPicture picture = pc::readPng((dump / "screen.png").string());
   std::vector<std::string> texts;
-  std::istringstream lines(readFile(dir / "dump" / "screen.txt"));
+  std::istringstream lines(readFile(dump / "screen.txt"));
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     int x = 0, y = 0, colour = 0;
@@ -86,6 +93,15 @@ std::string shownText(const labkit_test::VirtualTerminal& vt, int rows) {
   return all;
 }
 
+// The keys of the screen typed into the program's terminal, with time for each to be handled.
+void typeKeys(PtyProgram& run, const GraphicsScreen& screen) {
+  for (const char* keys : screen.keystrokes) {
+    run.waitFor([](const labkit_test::VirtualTerminal&) { return false; }, 700);
+    run.type(keys);
+  }
+  run.waitFor([](const labkit_test::VirtualTerminal&) { return false; }, 1500);
+}
+
 TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
   for (const GraphicsScreen& screen : screens) {
     const std::vector<std::string> texts = headlessTexts(screen);
@@ -97,10 +113,7 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
                                              {"COLORTERM", "truecolor"}});
       PtyProgram run(screen.program, environment, columns, rows);
       ASSERT_TRUE(run.started());
-      for (const char* keys : screen.keystrokes) {
-        run.waitFor([](const labkit_test::VirtualTerminal&) { return false; }, 700);
-        run.type(keys);
-      }
+      typeKeys(run, screen);
       const bool allShown = run.waitFor([&](const labkit_test::VirtualTerminal& vt) {
         const std::string shown = shownText(vt, rows);
         return std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return shown.find(t) != std::string::npos; });
@@ -108,6 +121,41 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
       const std::string shown = shownText(run.screen(), rows);
       for (const std::string& t : texts) EXPECT_NE(shown.find(t), std::string::npos) << "missing: " << t;
       if (!allShown) ADD_FAILURE() << shown;
+    }
+  }
+}
+
+// Pixels of the terminal's picture (80x24 cells of 10x20 pixels) that differ from the headless
+// picture seen at 4:3 over it, by more than the tolerance in any colour.
+int differences(const labkit_test::Canvas& shown, const pc::PngPicture& screen, int tolerance) {
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const pc::Rgb want = screen.pixels[static_cast<std::size_t>(y * screen.height / 480) * screen.width + x * screen.width / 800];
+      const std::size_t at = static_cast<std::size_t>(y) * shown.width + x;
+      const pc::Rgb got = shown.pixels[at];
+      wrong += !shown.painted[at] || std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
+               std::abs(got.b - want.b) > tolerance;
+    }
+  }
+  return wrong;
+}
+
+TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
+  // Sixels give colours in percent.
+  for (auto [protocol, tolerance] : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
+    for (const GraphicsScreen& screen : screens) {
+      SCOPED_TRACE(std::string(screen.name) + " in " + protocol);
+      const pc::PngPicture picture = pc::readPng((headlessDump(screen) / "screen.png").string());
+      ASSERT_TRUE(picture.error.empty()) << picture.error;
+      auto environment = screen.environment;
+      environment.insert(environment.end(), {{"LABKIT_SCREEN", "terminal"}, {"LABKIT_TERMINAL_GRAPHICS", protocol}});
+      PtyProgram run(screen.program, environment, 80, 25, 10, 20);
+      ASSERT_TRUE(run.started());
+      typeKeys(run, screen);
+      labkit_test::PictureTerminal terminal(80, 25, 10, 20);
+      terminal.feed(run.output());
+      EXPECT_EQ(differences(terminal.canvas(), picture, tolerance), 0);
     }
   }
 }

@@ -112,10 +112,9 @@ struct PixelTerminal : ::testing::TestWithParam<const char*> {
     return out;
   }
   // Pixels of the canvas that differ from the screen, seen over 80x24 cells at 4:3 (24 rows are
-  // eight bands of three). Sixels give colours in percent, and chafa's sixel palette lands them up
-  // to four levels off; kitty pictures are exact.
+  // eight bands of three). Sixels give colours in percent; kitty pictures are exact.
   int differences() {
-    const int tolerance = std::string_view(GetParam()) == "sixel" ? 4 : 0;
+    const int tolerance = std::string_view(GetParam()) == "sixel" ? 2 : 0;
     const pc::VideoAdapter& v = pc::video();
     const labkit_test::Canvas& c = terminal.canvas();
     const int width = 80 * cellWidth;
