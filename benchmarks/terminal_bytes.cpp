@@ -1,10 +1,23 @@
 // Bytes the terminal presenter writes for a small and for a whole-screen change, at both colour
-// depths (counter "bytes"; aims: under 40 for one cell, under 25 KB for the whole screen).
+// depths (counter "bytes"; aims: under 40 for one cell, under 25 KB for the whole screen), and for
+// frames of graphics screens in pixels, on a terminal of 80x25 cells of 10x20 pixels: a step of the
+// oscilloscope's sweep, a whole new trace, and loopsim's redraw after a new Kp (aim: a scope redraw
+// under 20 KB in sixels).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
+#include <cmath>
+#include <vector>
+
+#include "loopsim/colour_table.h"
+#include "loopsim/loop_system.h"
+#include "loopsim/process.h"
+#include "loopsim/run_keys.h"
+#include "loopsim/run_screen.h"
 #include "pc/cp865.h"
+#include "pc/graphics.h"
+#include "pc/terminal/pixel_screen.h"
 #include "pc/terminal/ansi_screen.h"
 
 namespace {
@@ -62,9 +75,86 @@ void fullScreenChange(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+constexpr int cellWidth = 10;
+constexpr int cellHeight = 20;
+
+pc::PixelFrame frameOfScreen() {
+  const pc::PictureArea area = pc::pixelArea(pc::pictureArea(pc::video(), {80, 24, 2.0}), cellHeight);
+  return pc::pixelFrameOf(pc::video(), area, cellWidth, cellHeight);
+}
+
+// The oscilloscope's window (500x200 at 75,100 on white) with a sine trace of 500 points; points
+// from..to are drawn, each a line from the one before, in colour.
+void drawTrace(double phase, int from, int to, int colour) {
+  pc::setColor(colour);
+  auto y = [&](int i) { return 200 + static_cast<int>(std::lround(80 * std::sin(phase + i * 0.05))); };
+  for (int i = std::max(from, 1); i < to; ++i) pc::line(74 + i, y(i - 1), 75 + i, y(i));
+}
+
+void scopeScreen() {
+  pc::initGraphics(pc::VideoMode::Ega640x350);
+  pc::setFillStyle(pc::FillPattern::Solid, 15);
+  pc::bar(75, 100, 574, 299);
+  pc::setColor(14);
+  pc::outTextXY(250, 310, "SampRate: 20000 Hz, Time/Div: 5.0 mS");
+  drawTrace(0, 0, 500, 4);
+}
+
+// sweep: the new trace replaces the old one 25 points at a time, as the sweep draws it.
+void scopeFrame(benchmark::State& state, bool sweepStep) {
+  const auto protocol = static_cast<pc::PixelProtocol>(state.range(0));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scopeScreen();
+    const pc::PixelFrame before = frameOfScreen();
+    const int to = sweepStep ? 25 : 500;
+    drawTrace(0, 0, to + 1, 15);
+    drawTrace(1.0, 0, to, 4);
+    const pc::PixelFrame after = frameOfScreen();
+    state.ResumeTiming();
+    bytes = pc::encodePixelChanges(protocol, &before, after).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  pc::closeGraphics();
+}
+
+void scopeSweepStep(benchmark::State& state) { scopeFrame(state, true); }
+void scopeTraceRedraw(benchmark::State& state) { scopeFrame(state, false); }
+
+void loopsimRedraw(benchmark::State& state) {
+  const auto protocol = static_cast<pc::PixelProtocol>(state.range(0));
+  loopsim::LoopSystem s;
+  s.processType = '0';
+  loopsim::setProcessDefaults(s);
+  loopsim::setColourTable(s.colours, true);
+  pc::initGraphics(pc::VideoMode::Vga640x480);
+  const loopsim::GraphSelection selection = loopsim::initialSelection(s.processType, s.controllerType);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Kp = 0.5;
+    loopsim::redrawAll(s, selection);
+    const pc::PixelFrame before = frameOfScreen();
+    s.Kp = 0.51;
+    loopsim::redrawAll(s, selection);
+    const pc::PixelFrame after = frameOfScreen();
+    state.ResumeTiming();
+    bytes = pc::encodePixelChanges(protocol, &before, after).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  pc::closeGraphics();
+}
+
 // The last cell of the first frame is drawn in 0x17: the change keeps both colours, changes the
 // foreground, or changes both.
 BENCHMARK(oneCellChange)->ArgNames({"truecolour", "attr"})->ArgsProduct({{0, 1}, {0x17, 0x1E, 0x4E}});
 BENCHMARK(fullScreenChange)->ArgName("truecolour")->Arg(0)->Arg(1);
+// Protocols: 0 kitty, 1 sixel, 2 iterm.
+BENCHMARK(scopeSweepStep)->ArgName("protocol")->DenseRange(0, 2)->Iterations(3);
+BENCHMARK(scopeTraceRedraw)->ArgName("protocol")->DenseRange(0, 2)->Iterations(3);
+BENCHMARK(loopsimRedraw)->ArgName("protocol")->DenseRange(0, 2)->Iterations(3);
 
 }  // namespace

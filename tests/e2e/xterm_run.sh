@@ -1,0 +1,34 @@
+#!/bin/sh
+# xterm_run.sh PROGRAM FBDIR KEY...: runs PROGRAM in an xterm that shows sixels (a VT340 of 80x25
+# cells of 10x20 pixels, no border) at the top left of this X display (an Xvfb that keeps its screen
+# in FBDIR), presses the keys (xdotool's names) a second apart, and leaves screen.xwd (the whole
+# display) in the current folder.
+# Exits 90 when the window did not appear.
+set -u
+program=$1
+fbdir=$2
+shift 2
+xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -b 0 +sb -bg black -fg white -T labkit-xterm \
+  -xrm 'XTerm*allowWindowOps: true' -e env LABKIT_SCREEN=terminal "$program" 2>stderr.txt &
+pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^labkit-xterm$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  kill "$pid"
+  exit 90
+fi
+xdotool mousemove --window "$window" 20 20
+sleep 2
+for key in "$@"; do
+  xdotool key "$key"
+  sleep 1
+done
+sleep 2
+cp "$fbdir/Xvfb_screen0" screen.xwd
+kill "$pid"
+wait "$pid"
+exit 0
