@@ -172,6 +172,18 @@ Placement place(const VideoAdapter& v, const std::vector<ShownText>& texts, int 
   return {column, row};
 }
 
+// The glyphs of a text are unreadable as blocks: the characters under its middle show its background.
+void clearUnderText(const VideoAdapter& v, const ShownText& t, PictureArea area, Screen& s) {
+  const int first = area.left + t.x * area.columns / v.width;
+  const int last = area.left + (t.x + t.width * static_cast<int>(t.cells.size()) - 1) * area.columns / v.width;
+  const int top = area.top + (t.y + t.height / 4) * area.rows / v.height;
+  const int bottom = area.top + (t.y + t.height * 3 / 4) * area.rows / v.height;
+  const Cell blank{' ', t.cells.front().attr};
+  for (int row = std::max(top, 0); row <= std::min(bottom, s.rows - 1); ++row) {
+    for (int column = std::max(first, 0); column <= std::min(last, s.columns - 1); ++column) s.at(column, row) = blank;
+  }
+}
+
 }  // namespace
 
 std::vector<ShownText> visibleTexts(const VideoAdapter& v) {
@@ -185,6 +197,7 @@ std::vector<ShownText> visibleTexts(const VideoAdapter& v) {
 }
 
 void layTexts(const VideoAdapter& v, const std::vector<ShownText>& texts, PictureArea area, Screen& s) {
+  for (const ShownText& t : texts) clearUnderText(v, t, area, s);
   Grid grid(s);
   for (int index = 0; index < static_cast<int>(texts.size()); ++index) {
     const ShownText& t = texts[static_cast<std::size_t>(index)];

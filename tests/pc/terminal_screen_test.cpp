@@ -117,6 +117,12 @@ TEST_F(DrawnTexts, TextIsWrittenInItsColourOnTheColourAroundIt) {
   EXPECT_EQ(column, 13);
   EXPECT_EQ(row, 5);
   for (int c = column; c < column + 8; ++c) EXPECT_EQ(s.at(c, row).attr, 0x1F) << c;
+
+  // Wider than the text's characters, its pixels leave no blocks beside it.
+  pc::Screen wide = pc::screenOfAdapter(pc::video(), {160, 50});
+  std::tie(column, row) = find(wide, "Kp: 1.00");
+  ASSERT_EQ(column, 34);
+  for (int c = column + 8; c < 48; ++c) EXPECT_EQ(wide.at(c, row), (pc::Cell{' ', 0x1F})) << c;
 }
 
 TEST_F(DrawnTexts, TextsThatNoLongerShowAreLeftOut) {
