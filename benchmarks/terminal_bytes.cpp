@@ -100,17 +100,16 @@ void scopeScreen() {
   drawTrace(0, 0, 500, 4);
 }
 
-// sweep: the new trace replaces the old one 25 points at a time, as the sweep draws it.
-void scopeFrame(benchmark::State& state, bool sweepStep) {
+// Bytes from the frame that first leaves to the one that then makes of it.
+template <typename First, typename Then>
+void measureFrame(benchmark::State& state, First first, Then then) {
   const auto protocol = static_cast<pc::PixelProtocol>(state.range(0));
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    scopeScreen();
+    first();
     const pc::PixelFrame before = frameOfScreen();
-    const int to = sweepStep ? 25 : 500;
-    drawTrace(0, 0, to + 1, 15);
-    drawTrace(1.0, 0, to, 4);
+    then();
     const pc::PixelFrame after = frameOfScreen();
     state.ResumeTiming();
     bytes = pc::encodePixelChanges(protocol, &before, after).size();
@@ -120,32 +119,29 @@ void scopeFrame(benchmark::State& state, bool sweepStep) {
   pc::closeGraphics();
 }
 
-void scopeSweepStep(benchmark::State& state) { scopeFrame(state, true); }
-void scopeTraceRedraw(benchmark::State& state) { scopeFrame(state, false); }
+// The new trace replaces the old one: 25 points of it, as one step of the sweep, or all of it.
+void scopeFrame(benchmark::State& state, int points) {
+  measureFrame(state, scopeScreen, [points] {
+    drawTrace(0, 0, points + 1, 15);
+    drawTrace(1.0, 0, points, 4);
+  });
+}
+
+void scopeSweepStep(benchmark::State& state) { scopeFrame(state, 25); }
+void scopeTraceRedraw(benchmark::State& state) { scopeFrame(state, 500); }
 
 void loopsimRedraw(benchmark::State& state) {
-  const auto protocol = static_cast<pc::PixelProtocol>(state.range(0));
   loopsim::LoopSystem s;
   s.processType = '0';
   loopsim::setProcessDefaults(s);
   loopsim::setColourTable(s.colours, true);
-  pc::initGraphics(pc::VideoMode::Vga640x480);
   const loopsim::GraphSelection selection = loopsim::initialSelection(s.processType, s.controllerType);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.Kp = 0.5;
+  auto redrawWithKp = [&](double kp) {
+    s.Kp = kp;
     loopsim::redrawAll(s, selection);
-    const pc::PixelFrame before = frameOfScreen();
-    s.Kp = 0.51;
-    loopsim::redrawAll(s, selection);
-    const pc::PixelFrame after = frameOfScreen();
-    state.ResumeTiming();
-    bytes = pc::encodePixelChanges(protocol, &before, after).size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  pc::closeGraphics();
+  };
+  pc::initGraphics(pc::VideoMode::Vga640x480);
+  measureFrame(state, [&] { redrawWithKp(0.5); }, [&] { redrawWithKp(0.51); });
 }
 
 // The last cell of the first frame is drawn in 0x17: the change keeps both colours, changes the

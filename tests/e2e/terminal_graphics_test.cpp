@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "pc/png.h"
+#include "tests/e2e/picture_compare.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/terminal_pty.h"
 #include "tests/pc/terminal_pictures.h"
@@ -125,22 +126,6 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
   }
 }
 
-// Pixels of the terminal's picture (80x24 cells of 10x20 pixels) that differ from the headless
-// picture seen at 4:3 over it, by more than the tolerance in any colour.
-int differences(const labkit_test::Canvas& shown, const pc::PngPicture& screen, int tolerance) {
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      const pc::Rgb want = screen.pixels[static_cast<std::size_t>(y * screen.height / 480) * screen.width + x * screen.width / 800];
-      const std::size_t at = static_cast<std::size_t>(y) * shown.width + x;
-      const pc::Rgb got = shown.pixels[at];
-      wrong += !shown.painted[at] || std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
-               std::abs(got.b - want.b) > tolerance;
-    }
-  }
-  return wrong;
-}
-
 TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
   // Sixels give colours in percent.
   for (auto [protocol, tolerance] : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
@@ -155,7 +140,10 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
       typeKeys(run, screen);
       labkit_test::PictureTerminal terminal(80, 25, 10, 20);
       terminal.feed(run.output());
-      EXPECT_EQ(differences(terminal.canvas(), picture, tolerance), 0);
+      const labkit_test::Canvas& canvas = terminal.canvas();
+      // The picture covers 80x24 cells of 10x20 pixels.
+      EXPECT_EQ(std::count(canvas.painted.begin(), canvas.painted.begin() + 800 * 480, true), 800 * 480);
+      EXPECT_EQ(differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance), 0);
     }
   }
 }

@@ -10,16 +10,8 @@ what=$2
 LABKIT_SCREEN=window "$fixture" 2>stderr.txt &
 pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^labkit_fixture$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  kill "$pid"
-  exit 90
-fi
+. "$(dirname "$0")/x_window.sh"
+wait_for_window "$pid" '^labkit_fixture$'
 if [ "$what" = close ]; then
   "$3" "$window"
   wait "$pid"

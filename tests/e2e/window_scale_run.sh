@@ -9,16 +9,8 @@ fbdir=$2
 LABKIT_SCREEN=window "$program" 2>stderr.txt &
 pid=$!
 name=$(basename "$program")
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  kill "$pid"
-  exit 90
-fi
+. "$(dirname "$0")/x_window.sh"
+wait_for_window "$pid" "^$name\$"
 xdotool mousemove --window "$window" 20 20
 sleep 1
 xdotool type " "

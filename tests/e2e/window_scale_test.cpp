@@ -1,18 +1,13 @@
 // iokasse's 640x350 screen in a window on a 1280x1024 display: at 4:3, scale 2.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <map>
 #include <sstream>
 
-#include "tests/e2e/program_run.h"
-#include "tests/e2e/xwd_picture.h"
+#include "tests/e2e/x_display.h"
 
 namespace e2e {
 namespace {
-
-bool haveCommand(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
-}
 
 std::map<std::string, int> geometry(const std::string& text) {
   std::map<std::string, int> values;
@@ -40,19 +35,11 @@ int mismatchedPixels(const pc::PngPicture& shown, int left, int top, const pc::P
 }
 
 TEST(WindowScale, IokasseOpensAtFourToThreeAtScaleTwoOnALargeDisplay) {
-  if (!haveCommand("xvfb-run") || !haveCommand("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed (packages xvfb, xdotool)";
+  if (std::string missing = missingCommands({"xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
   std::filesystem::path dir = freshDir("window-scale");
-  std::filesystem::create_directories(dir / "fb");
-  RunRequest request;
-  request.program = "xvfb-run";
-  request.arguments = {"-a", "-s", "-screen 0 1280x1024x24 -fbdir " + (dir / "fb").string(), "sh",
-                       std::string(LABKIT_E2E_DIR) + "/window_scale_run.sh", LABKIT_IOKASSE, (dir / "fb").string()};
-  request.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""},
-                         {"LABKIT_WINDOW_SCALE", ""}, {"LABKIT_PIXELS", ""}};
-  request.workDir = dir;
-  request.timeLimitMs = 60000;
-  RunResult result = runProgram(request);
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput << readFile(dir / "stderr.txt");
+  RunResult result = runOnDisplay(dir, "1280x1024", "window_scale_run.sh", LABKIT_IOKASSE, {},
+                                  {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_WINDOW_SCALE", ""}, {"LABKIT_PIXELS", ""}});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   std::map<std::string, int> g = geometry(readFile(dir / "geometry.txt"));
   EXPECT_EQ(g["WIDTH"], 1280);
   ASSERT_EQ(g["HEIGHT"], 960);

@@ -11,16 +11,8 @@ shift 2
 xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -b 0 +sb -bg black -fg white -T labkit-xterm \
   -xrm 'XTerm*allowWindowOps: true' -e env LABKIT_SCREEN=terminal "$program" 2>stderr.txt &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^labkit-xterm$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  kill "$pid"
-  exit 90
-fi
+. "$(dirname "$0")/x_window.sh"
+wait_for_window "$pid" '^labkit-xterm$'
 xdotool mousemove --window "$window" 20 20
 sleep 2
 for key in "$@"; do

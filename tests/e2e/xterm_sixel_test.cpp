@@ -1,25 +1,13 @@
 // Graphics screens in a real terminal emulator that shows sixels: Debian's xterm as a VT340 under Xvfb.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
-#include "tests/e2e/program_run.h"
-#include "tests/e2e/xwd_picture.h"
+#include "tests/e2e/picture_compare.h"
+#include "tests/e2e/x_display.h"
 
 namespace e2e {
 namespace {
-
-bool haveCommand(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
-}
-
-std::string missingTools() {
-  for (const char* tool : {"xterm", "xvfb-run", "xdotool"}) {
-    if (!haveCommand(tool)) return std::string(tool) + " is not installed (packages xterm, xvfb, xdotool)";
-  }
-  return {};
-}
 
 struct XtermScreen {
   const char* name;
@@ -38,21 +26,13 @@ const XtermScreen xtermScreens[] = {
 class XtermSixels : public ::testing::TestWithParam<XtermScreen> {};
 
 TEST_P(XtermSixels, ScreenLooksAsTheHeadlessPicture) {
-  if (std::string missing = missingTools(); !missing.empty()) GTEST_SKIP() << missing;
+  if (std::string missing = missingCommands({"xterm", "xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
   const XtermScreen& screen = GetParam();
   std::filesystem::path dir = freshDir(std::string("xterm-sixels-") + screen.name);
-  std::filesystem::create_directories(dir / "fb");
-  RunRequest request;
-  request.program = "xvfb-run";
-  request.arguments = {"-a", "-s", "-screen 0 1024x768x24 -fbdir " + (dir / "fb").string(), "sh",
-                       std::string(LABKIT_E2E_DIR) + "/xterm_run.sh", screen.program, (dir / "fb").string()};
-  request.arguments.insert(request.arguments.end(), screen.keys.begin(), screen.keys.end());
-  request.environment = {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""},
-                         {"TERM", "xterm"}, {"TMUX", ""}};
-  request.workDir = dir;
-  request.timeLimitMs = 60000;
-  RunResult result = runProgram(request);
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput << readFile(dir / "stderr.txt");
+  RunResult result = runOnDisplay(dir, "1024x768", "xterm_run.sh", screen.program, screen.keys,
+                                  {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""},
+                                   {"TERM", "xterm"}, {"TMUX", ""}});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const pc::PngPicture shown = readXwd((dir / "screen.xwd").string());
   ASSERT_TRUE(shown.error.empty()) << shown.error;
   const pc::PngPicture headless = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/" + screen.headlessPicture);
@@ -60,19 +40,8 @@ TEST_P(XtermSixels, ScreenLooksAsTheHeadlessPicture) {
   // The picture covers 80x24 cells of 10x20 pixels from the top left of the text area, the screen
   // at 4:3 over it; sixel colours are given in percent. Where the window's border puts the text area
   // is the X server's business: the best of a few places counts.
-  auto mismatches = [&](int left, int top) {
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 800; ++x) {
-        const pc::Rgb want =
-            headless.pixels[static_cast<std::size_t>(y * headless.height / 480) * headless.width + x * headless.width / 800];
-        const pc::Rgb got = shown.pixels[static_cast<std::size_t>(top + y) * shown.width + left + x];
-        wrong += std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 || std::abs(got.b - want.b) > 3;
-      }
-    }
-    return wrong;
-  };
-  int wrong = mismatches(0, 0);
+  auto mismatches = [&](int left, int top) { return differingPixels(shown, left, top, 800, 480, headless, 3); };
+  int wrong = 800 * 480;
   for (int top = 0; top <= 3; ++top) {
     for (int left = 0; left <= 3; ++left) wrong = std::min(wrong, mismatches(left, top));
   }
