@@ -100,7 +100,6 @@ void typeKeys(PtyProgram& run, const GraphicsScreen& screen) {
     run.waitFor([](const labkit_test::VirtualTerminal&) { return false; }, 700);
     run.type(keys);
   }
-  run.waitFor([](const labkit_test::VirtualTerminal&) { return false; }, 1500);
 }
 
 TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
@@ -138,12 +137,20 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
       PtyProgram run(screen.program, environment, 80, 25, 10, 20);
       ASSERT_TRUE(run.started());
       typeKeys(run, screen);
-      labkit_test::PictureTerminal terminal(80, 25, 10, 20);
-      terminal.feed(run.output());
-      const labkit_test::Canvas& canvas = terminal.canvas();
       // The picture covers 80x24 cells of 10x20 pixels.
-      EXPECT_EQ(std::count(canvas.painted.begin(), canvas.painted.begin() + 800 * 480, true), 800 * 480);
-      EXPECT_EQ(differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance), 0);
+      labkit_test::PictureTerminal terminal(80, 25, 10, 20);
+      std::size_t fed = 0;
+      int wrong = -1;
+      run.waitFor([&](const labkit_test::VirtualTerminal&) {
+        terminal.feed(std::string_view(run.output()).substr(fed));
+        fed = run.output().size();
+        const labkit_test::Canvas& canvas = terminal.canvas();
+        const auto painted = std::count(canvas.painted.begin(), canvas.painted.begin() + 800 * 480, true);
+        wrong = 800 * 480 - static_cast<int>(painted) +
+                differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance);
+        return wrong == 0;
+      });
+      EXPECT_EQ(wrong, 0);
     }
   }
 }
