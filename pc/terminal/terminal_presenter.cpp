@@ -17,8 +17,8 @@
 #include "pc/terminal/adapter_screen.h"
 #include "pc/terminal/ansi_screen.h"
 #include "pc/terminal/graphics_detection.h"
-#include "pc/terminal/pixel_screen.h"
 #include "pc/terminal/key_decoder.h"
+#include "pc/terminal/pixel_screen.h"
 #include "pc/terminal/terminal_session.h"
 
 namespace pc {
@@ -94,6 +94,7 @@ class TerminalPresenter final : public Presenter {
     pen_.reset();
     const TerminalSize size = terminalSize(fd_).value_or(TerminalSize{textColumns, textRows});
     tooSmall_ = size.columns < textColumns || size.rows < textRows;
+    showingPixels_ = showsPixels(v);
     std::string out = protocol_ == PixelProtocol::Kitty ? std::string(deleteKittyImages) : std::string();
     if (tooSmall_) {
       writeAll(fd_, out + tooSmallMessage(size));
@@ -101,7 +102,6 @@ class TerminalPresenter final : public Presenter {
     }
     grid_ = gridOf(size);
     if (size.pixelWidth > 0 && size.pixelHeight > 0) cell_ = {size.pixelWidth / size.columns, size.pixelHeight / size.rows};
-    showingPixels_ = showsPixels(v);
     shownPixels_.reset();
     out += "\x1b[0m\x1b[2J";
     if (showingPixels_) {

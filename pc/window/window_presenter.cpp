@@ -1,6 +1,7 @@
 // The window presenter: the adapter drawn by the shared screen renderer into an SDL window that
 // shows it at 4:3 as the monitor did (or with square pixels, LABKIT_PIXELS=square), opens at the
-// largest whole scale that fits the display (or LABKIT_WINDOW_SCALE) and keeps the aspect when resized, keys from SDL events, tones through SDL audio, and
+// largest whole scale that fits the display (or LABKIT_WINDOW_SCALE) and keeps the aspect when
+// resized; keys from SDL events, tones through SDL audio, and
 // PrtSc saving the screen as SCREENnn.PNG in the current folder. Characters the keyboard lacks, such
 // as 255, are typed as on the PC: Alt held with the code's digits on the keypad. Closing the window
 // ends the program through its cleanups.

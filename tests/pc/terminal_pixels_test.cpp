@@ -158,4 +158,36 @@ TEST_P(PixelTerminal, ShowsTheScreensPixelsAndThenOnlyTheBandsThatChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelTerminal, ::testing::Values("sixel", "kitty"));
 
+TEST(PixelTerminalTooSmall, AsksOnceToBeMadeLarger) {
+  int master = -1;
+  int slave = -1;
+  winsize small{20, 60, 600, 400};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &small), 0);
+  ASSERT_EQ(pc::initGraphics(pc::VideoMode::Ega640x350), pc::GraphResult::Ok);
+  pc::testing::ScopedEnv graphics("LABKIT_TERMINAL_GRAPHICS", "sixel");
+  std::string whyNot;
+  auto p = pc::makeTerminalPresenterOn(slave, whyNot);
+  ASSERT_TRUE(p) << whyNot;
+  auto written = [&] {
+    std::string out;
+    pollfd poll{master, POLLIN, 0};
+    char bytes[4096];
+    while (::poll(&poll, 1, 50) > 0) {
+      ssize_t n = ::read(master, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    return out;
+  };
+  p->show(pc::video());
+  EXPECT_NE(written().find("Make the terminal at least 80x25"), std::string::npos);
+  pc::putPixel(1, 1, 4);
+  p->show(pc::video());
+  EXPECT_EQ(written(), "");
+  p->close();
+  pc::closeGraphics();
+  ::close(master);
+  ::close(slave);
+}
+
 }  // namespace
