@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -97,16 +98,22 @@ struct PixelTerminal : ::testing::TestWithParam<const char*> {
   // the pseudo-terminal's buffer.
   std::string showAndRead(pc::Presenter& p) {
     std::string out;
+    std::atomic<bool> shown{false};
     std::thread reader([&] {
       pollfd poll{master, POLLIN, 0};
       char bytes[65536];
-      while (::poll(&poll, 1, 300) > 0) {
-        ssize_t n = ::read(master, bytes, sizeof bytes);
-        if (n <= 0) break;
-        out.append(bytes, static_cast<std::size_t>(n));
+      for (;;) {
+        if (::poll(&poll, 1, 50) > 0) {
+          const ssize_t n = ::read(master, bytes, sizeof bytes);
+          if (n <= 0) break;
+          out.append(bytes, static_cast<std::size_t>(n));
+        } else if (shown) {
+          break;
+        }
       }
     });
     p.show(pc::video());
+    shown = true;
     reader.join();
     terminal.feed(out);
     return out;
