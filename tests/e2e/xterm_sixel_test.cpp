@@ -23,6 +23,8 @@ const XtermScreen xtermScreens[] = {
      "measim/defaults.png"},
 };
 
+void PrintTo(const XtermScreen& screen, std::ostream* out) { *out << screen.name; }
+
 class XtermSixels : public ::testing::TestWithParam<XtermScreen> {};
 
 TEST_P(XtermSixels, ScreenLooksAsTheHeadlessPicture) {
