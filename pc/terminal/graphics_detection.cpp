@@ -13,6 +13,7 @@ namespace {
 
 bool startsWith(const char* value, std::string_view prefix) { return value && std::string_view(value).starts_with(prefix); }
 bool is(const char* value, std::string_view text) { return value && std::string_view(value) == text; }
+bool set(const char* value) { return value && *value; }
 
 std::vector<int> numbers(std::string_view text) {
   std::vector<int> values{0};
@@ -30,7 +31,8 @@ std::size_t sequenceEnd(std::string_view bytes, std::size_t at) {
     const std::size_t end = bytes.find("\x1b\\", at + 2);
     return end == std::string_view::npos ? end : end + 2;
   }
-  if (bytes[at + 1] != '[') return at + 2;
+  // Anything else is passed on byte by byte, to the key decoder.
+  if (bytes[at + 1] != '[') return at + 1;
   for (std::size_t i = at + 2; i < bytes.size(); ++i) {
     if (bytes[i] >= 0x40 && bytes[i] <= 0x7E) return i + 1;
   }
@@ -65,8 +67,8 @@ GraphicsChoice graphicsFromEnvironment(const EnvironmentLookup& lookup) {
   const char* term = lookup("TERM");
   const char* program = lookup("TERM_PROGRAM");
   // A multiplexer between us and the terminal passes no pictures on.
-  if (lookup("TMUX") || lookup("STY") || startsWith(term, "screen") || startsWith(term, "tmux")) return {true, std::nullopt};
-  if (lookup("KITTY_WINDOW_ID") || is(term, "xterm-kitty") || is(program, "ghostty")) return {true, PixelProtocol::Kitty};
+  if (set(lookup("TMUX")) || set(lookup("STY")) || startsWith(term, "screen") || startsWith(term, "tmux")) return {true, std::nullopt};
+  if (set(lookup("KITTY_WINDOW_ID")) || is(term, "xterm-kitty") || is(program, "ghostty")) return {true, PixelProtocol::Kitty};
   if (is(program, "iTerm.app") || is(program, "WezTerm")) return {true, PixelProtocol::Iterm};
   return {};
 }

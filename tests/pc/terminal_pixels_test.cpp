@@ -34,6 +34,7 @@ TEST(GraphicsDetection, AnswersOfTheTerminal) {
       {"device class 4 alone", "\x1b[?4c", true, std::nullopt, ""},
       {"keys typed around", "a\x1b[?62;4c\x1b[A", true, PixelProtocol::Sixel, "a\x1b[A"},
       {"no answer yet", "q\x1b[?62;4", false, std::nullopt, "q\x1b[?62;4"},
+      {"a lone Esc before the answer", "\x1b\x1b[?62;4c", true, PixelProtocol::Sixel, "\x1b"},
   };
   for (const Case& c : cases) {
     const pc::GraphicsAnswer a = pc::readGraphicsAnswer(c.bytes);
@@ -59,6 +60,7 @@ TEST(GraphicsDetection, TerminalsKnownByTheirEnvironment) {
       {{{"TERM_PROGRAM", "iTerm.app"}}, true, PixelProtocol::Iterm},
       {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}, {"KITTY_WINDOW_ID", "1"}}, true, std::nullopt},
       {{{"TERM", "xterm-256color"}}, false, std::nullopt},  // xterm, foot and the like are asked
+      {{{"TMUX", ""}, {"KITTY_WINDOW_ID", ""}}, false, std::nullopt},
   };
   for (const Case& c : cases) {
     const pc::GraphicsChoice choice = pc::graphicsFromEnvironment([&](const char* name) -> const char* {
