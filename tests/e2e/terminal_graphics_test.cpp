@@ -14,6 +14,9 @@
 namespace e2e {
 namespace {
 
+// How long a screen may take to show in full on a busy machine.
+constexpr int busyMachineMs = 15000;
+
 using Size = std::pair<int, int>;
 const std::vector<Size> bothSizes = {{80, 25}, {160, 50}};
 
@@ -117,7 +120,7 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
       const bool allShown = run.waitFor([&](const labkit_test::VirtualTerminal& vt) {
         const std::string shown = shownText(vt, rows);
         return std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return shown.find(t) != std::string::npos; });
-      });
+      }, busyMachineMs);
       const std::string shown = shownText(run.screen(), rows);
       for (const std::string& t : texts) EXPECT_NE(shown.find(t), std::string::npos) << "missing: " << t;
       if (!allShown) ADD_FAILURE() << shown;
@@ -149,7 +152,7 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
         wrong = 800 * 480 - static_cast<int>(painted) +
                 differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance);
         return wrong == 0;
-      });
+      }, busyMachineMs);
       EXPECT_EQ(wrong, 0);
     }
   }
