@@ -56,9 +56,9 @@ bool seen(const pc::PngPicture& picture, int x, int y, int colour, std::size_t l
   return own && other;
 }
 
-// The screen's dump (screen.txt, screen.png) from a headless run.
-std::filesystem::path headlessDump(const GraphicsScreen& screen) {
-  std::filesystem::path dir = freshDir(std::string("terminal-graphics-") + screen.name);
+// The screen's dump (screen.txt, screen.png) from a headless run, in a folder of the test's own.
+std::filesystem::path headlessDump(const GraphicsScreen& screen, const std::string& test) {
+  std::filesystem::path dir = freshDir("terminal-" + test + "-" + screen.name);
   writeFile(dir / "keys.txt", screen.script);
   RunRequest request;
   request.program = screen.program;
@@ -72,7 +72,7 @@ std::filesystem::path headlessDump(const GraphicsScreen& screen) {
 
 // The texts of the headless screen that its picture still shows, without the blanks around them.
 std::vector<std::string> headlessTexts(const GraphicsScreen& screen) {
-  const std::filesystem::path dump = headlessDump(screen);
+  const std::filesystem::path dump = headlessDump(screen, "symbols");
   const pc::PngPicture picture = pc::readPng((dump / "screen.png").string());
   std::vector<std::string> texts;
   std::istringstream lines(readFile(dump / "screen.txt"));
@@ -133,7 +133,7 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
   for (auto [protocol, tolerance] : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
     for (const GraphicsScreen& screen : screens) {
       SCOPED_TRACE(std::string(screen.name) + " in " + protocol);
-      const pc::PngPicture picture = pc::readPng((headlessDump(screen) / "screen.png").string());
+      const pc::PngPicture picture = pc::readPng((headlessDump(screen, "pixels") / "screen.png").string());
       ASSERT_TRUE(picture.error.empty()) << picture.error;
       auto environment = screen.environment;
       environment.insert(environment.end(), {{"LABKIT_SCREEN", "terminal"}, {"LABKIT_TERMINAL_GRAPHICS", protocol}});
