@@ -60,7 +60,8 @@ void outTextXY(int x, int y, std::string_view text) {
   const long long absoluteLeft = painter::absoluteX(left);
   const long long absoluteTop = painter::absoluteY(top);
   if (const FontLoad load = consoleFont(glyphSize); load.font) drawGlyphs(absoluteLeft, absoluteTop, text, *load.font);
-  noteDrawnText(video(), {static_cast<int>(absoluteLeft), static_cast<int>(absoluteTop), s.colour, std::string(text)});
+  noteDrawnText(video(), {static_cast<int>(absoluteLeft), static_cast<int>(absoluteTop), s.colour, std::string(text), glyphSize,
+                          s.magnification});
   painter::markChanged();
 }
 

@@ -31,6 +31,8 @@ struct DrawnText {
   int y = 0;
   int colour = 0;
   std::string text;  // code page 865 bytes
+  int glyphHeight = 8;    // rows of the font it was drawn in: 8, or the cell height of text at the cursor
+  int magnification = 1;  // each font pixel drawn as a square of this side
 };
 
 struct VideoAdapter {

@@ -69,10 +69,11 @@ void appendGlyph(std::string& out, std::uint8_t ch) {
 std::string encode(const Screen* before, const Screen& after, ColourDepth depth, Pen& pen) {
   std::string out;
   TerminalCursor at;
+  if (before && (before->columns != after.columns || before->rows != after.rows)) before = nullptr;
   if (before && before->cursorVisible) at = TerminalCursor{true, before->cursorColumn, before->cursorRow};
-  for (int row = 0; row < textRows; ++row) {
-    for (int column = 0; column < textColumns; ++column) {
-      const std::size_t index = static_cast<std::size_t>(row) * textColumns + column;
+  for (int row = 0; row < after.rows; ++row) {
+    for (int column = 0; column < after.columns; ++column) {
+      const std::size_t index = static_cast<std::size_t>(row) * after.columns + column;
       const Cell& cell = after.cells[index];
       if (before && before->cells[index] == cell) continue;
       moveCursor(out, at, column, row);

@@ -4,19 +4,29 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/video.h"
 
 namespace pc {
 
-// What the terminal shows in its top-left 80x25 characters. The attribute's bit 7 is shown as a
-// bright background rather than blinking, so that pictures can use all 16 background colours.
+// What the terminal shows from its top-left corner: the 80x25 text screen, or a graphics screen as
+// characters over the terminal's whole size. The attribute's bit 7 is shown as a bright background
+// rather than blinking, so that pictures can use all 16 background colours.
 struct Screen {
-  std::array<Cell, textColumns * textRows> cells{};
+  int columns = textColumns;
+  int rows = textRows;
+  std::vector<Cell> cells = std::vector<Cell>(static_cast<std::size_t>(textColumns) * textRows);
   int cursorColumn = 0;  // 0-based
   int cursorRow = 0;
   bool cursorVisible = true;
   bool operator==(const Screen&) const = default;
+
+  Screen() = default;
+  Screen(int columns, int rows, Cell fill = {})
+      : columns(columns), rows(rows), cells(static_cast<std::size_t>(columns) * rows, fill) {}
+  Cell& at(int column, int row) { return cells[static_cast<std::size_t>(row) * columns + column]; }
+  const Cell& at(int column, int row) const { return cells[static_cast<std::size_t>(row) * columns + column]; }
 };
 
 enum class ColourDepth { Sixteen, TrueColour };
@@ -25,7 +35,7 @@ enum class ColourDepth { Sixteen, TrueColour };
 using Pen = std::optional<std::uint8_t>;
 
 // Bytes that bring a terminal showing `before` (and painting in `pen`) to `after`: only changed
-// cells are written, the cursor is moved between runs and the colours are set only where they
+// cells are written (every cell when the two differ in size), the cursor is moved between runs and the colours are set only where they
 // change. `pen` is updated to what the terminal paints in afterwards.
 std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth depth, Pen& pen);
 std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth depth);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -15,7 +16,9 @@
 #include "pc/program.h"
 #include "pc/terminal/adapter_screen.h"
 #include "pc/terminal/ansi_screen.h"
+#include "pc/terminal/graphics_detection.h"
 #include "pc/terminal/key_decoder.h"
+#include "pc/terminal/pixel_screen.h"
 #include "pc/terminal/terminal_session.h"
 
 namespace pc {
@@ -23,23 +26,41 @@ namespace {
 
 using Clock = KeyDecoder::Clock;
 
+constexpr int answerTimeoutMs = 200;
+constexpr std::string_view deleteKittyImages = "\x1b_Ga=d\x1b\\";
+
+// LABKIT_TERMINAL_GRAPHICS, or else what the environment tells.
+GraphicsChoice chosenGraphics() {
+  const char* setting = std::getenv("LABKIT_TERMINAL_GRAPHICS");
+  GraphicsChoice choice = graphicsSetting(setting ? setting : "");
+  return choice.chosen ? choice : graphicsFromEnvironment([](const char* name) { return std::getenv(name); });
+}
+
 std::string tooSmallMessage(TerminalSize size) {
   return "\x1b[0m\x1b[2J\x1b[H\x1b[?25lMake the terminal at least 80x25 characters (it is " +
          std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
 }
 
+// Terminals that do not tell their cells' size in pixels get cells twice as high as wide.
+TerminalGrid gridOf(const TerminalSize& size) {
+  TerminalGrid grid{size.columns, size.rows};
+  if (size.pixelWidth > 0 && size.pixelHeight > 0)
+    grid.cellAspect = static_cast<double>(size.pixelHeight) * size.columns / (static_cast<double>(size.pixelWidth) * size.rows);
+  return grid;
+}
+
 class TerminalPresenter final : public Presenter {
  public:
-  TerminalPresenter(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd), depth_(colourDepthFromEnvironment()) {}
+  TerminalPresenter(int fd, bool ownsFd, GraphicsChoice graphics)
+      : fd_(fd), ownsFd_(ownsFd), depth_(colourDepthFromEnvironment()), graphics_(graphics), protocol_(graphics.protocol) {}
 
   void show(const VideoAdapter& v) override {
     if (takeTerminalResized()) fullRedraw_ = true;
+    if (showsPixels(v) != showingPixels_) fullRedraw_ = true;
     if (fullRedraw_) {
       redraw(v);
     } else if (!tooSmall_ && v.changes != shownChanges_) {
-      Screen next = screenOfAdapter(v);
-      writeAll(fd_, encodeAnsi(shown_, next, depth_, pen_));
-      shown_ = next;
+      writeAll(fd_, showingPixels_ ? pixelChanges(v) : cellChanges(v));
       shownChanges_ = v.changes;
     }
   }
@@ -74,15 +95,59 @@ class TerminalPresenter final : public Presenter {
   void redraw(const VideoAdapter& v) {
     fullRedraw_ = false;
     pen_.reset();
-    std::optional<TerminalSize> size = terminalSize(fd_);
-    tooSmall_ = size && (size->columns < textColumns || size->rows < textRows);
+    const TerminalSize size = terminalSize(fd_).value_or(TerminalSize{textColumns, textRows});
+    tooSmall_ = size.columns < textColumns || size.rows < textRows;
+    showingPixels_ = showsPixels(v);
+    std::string out = protocol_ == PixelProtocol::Kitty ? std::string(deleteKittyImages) : std::string();
     if (tooSmall_) {
-      writeAll(fd_, tooSmallMessage(*size));
+      writeAll(fd_, out + tooSmallMessage(size));
       return;
     }
-    shown_ = screenOfAdapter(v);
+    grid_ = gridOf(size);
+    if (size.pixelWidth > 0 && size.pixelHeight > 0) cell_ = {size.pixelWidth / size.columns, size.pixelHeight / size.rows};
+    shownPixels_.reset();
+    out += "\x1b[0m\x1b[2J";
+    if (showingPixels_) {
+      out += "\x1b[?25l" + pixelChanges(v);
+    } else {
+      shown_ = screenOfAdapter(v, grid_);
+      out += encodeAnsiFull(shown_, depth_, pen_);
+    }
     shownChanges_ = v.changes;
-    writeAll(fd_, "\x1b[0m\x1b[2J" + encodeAnsiFull(shown_, depth_, pen_));
+    writeAll(fd_, out);
+  }
+
+  std::string cellChanges(const VideoAdapter& v) {
+    Screen next = screenOfAdapter(v, grid_);
+    std::string out = encodeAnsi(shown_, next, depth_, pen_);
+    shown_ = std::move(next);
+    return out;
+  }
+
+  // The picture keeps off the last row: a picture that reaches it would scroll the terminal.
+  std::string pixelChanges(const VideoAdapter& v) {
+    const PictureArea area = pixelArea(pictureArea(v, TerminalGrid{grid_.columns, grid_.rows - 1, cellAspect()}), cell_.height);
+    PixelFrame next = pixelFrameOf(v, area, cell_.width, cell_.height);
+    std::string out = encodePixelChanges(*protocol_, shownPixels_ ? &*shownPixels_ : nullptr, next);
+    shownPixels_ = std::move(next);
+    return out;
+  }
+
+  double cellAspect() const { return static_cast<double>(cell_.height) / cell_.width; }
+
+  bool showsPixels(const VideoAdapter& v) {
+    if (!isGraphicsMode(v)) return false;
+    if (!graphics_.chosen) detectGraphics();
+    return protocol_.has_value();
+  }
+
+  // Asked once, at the first graphics screen, so that text programs never wait for an answer.
+  void detectGraphics() {
+    graphics_.chosen = true;
+    const GraphicsAnswer answer = askTerminal(fd_, answerTimeoutMs);
+    protocol_ = answer.protocol;
+    if (answer.cell) cell_ = *answer.cell;
+    append(decoder_.feed(answer.otherBytes, Clock::now()));
   }
 
   void readKeys(int timeoutMs) {
@@ -122,6 +187,12 @@ class TerminalPresenter final : public Presenter {
   KeyDecoder decoder_;
   std::deque<Key> waiting_;
   Screen shown_;
+  TerminalGrid grid_;
+  GraphicsChoice graphics_;
+  std::optional<PixelProtocol> protocol_;
+  CellPixels cell_{8, 16};  // until the terminal tells
+  bool showingPixels_ = false;
+  std::optional<PixelFrame> shownPixels_;
   Pen pen_;
   std::uint64_t shownChanges_ = 0;
   bool fullRedraw_ = true;
@@ -130,7 +201,7 @@ class TerminalPresenter final : public Presenter {
 
 std::unique_ptr<Presenter> startOn(int fd, bool ownsFd, std::string& whyNot) {
   if (!beginTerminalSession(fd, whyNot)) return nullptr;
-  return std::make_unique<TerminalPresenter>(fd, ownsFd);
+  return std::make_unique<TerminalPresenter>(fd, ownsFd, chosenGraphics());
 }
 
 }  // namespace

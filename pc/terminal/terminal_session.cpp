@@ -124,7 +124,7 @@ bool takeTerminalResized() { return session.resized.exchange(false); }
 std::optional<TerminalSize> terminalSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 void writeAll(int fd, std::string_view bytes) {

@@ -20,6 +20,8 @@ bool takeTerminalResized();
 struct TerminalSize {
   int columns = 0;
   int rows = 0;
+  int pixelWidth = 0;  // of the whole text area, 0 where the terminal does not tell
+  int pixelHeight = 0;
 };
 std::optional<TerminalSize> terminalSize(int fd);
 

@@ -1,5 +1,7 @@
 // The window presenter: the adapter drawn by the shared screen renderer into an SDL window that
-// keeps the picture's aspect when resized, keys from SDL events, tones through SDL audio, and
+// shows it at 4:3 as the monitor did (or with square pixels, LABKIT_PIXELS=square), opens at the
+// largest whole scale that fits the display (or LABKIT_WINDOW_SCALE) and keeps the aspect when
+// resized; keys from SDL events, tones through SDL audio, and
 // PrtSc saving the screen as SCREENnn.PNG in the current folder. Characters the keyboard lacks, such
 // as 255, are typed as on the PC: Alt held with the code's digits on the keypad. Closing the window
 // ends the program through its cleanups.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "pc/png.h"
 #include "pc/presenters.h"
 #include "pc/program.h"
+#include "pc/window/window_geometry.h"
 #include "pc/window/window_keys.h"
 
 namespace pc {
@@ -52,8 +56,31 @@ std::optional<std::string> freeScreenName() {
   return std::nullopt;
 }
 
-// Window size for a picture: the small four-colour screen is shown twice as large.
-int startScale(int width) { return width <= 320 ? 2 : 1; }
+// With square pixels the small four-colour screen is shown twice as large.
+int squareScale(int width) { return width <= 320 ? 2 : 1; }
+
+// The largest picture a mode shows: every mode fits in it at 4:3.
+constexpr PictureSize largestPicture{640, 480};
+
+struct WindowLook {
+  bool squarePixels = false;
+  std::optional<int> scale;  // chosen by hand
+};
+
+WindowLook windowLook() {
+  const char* pixels = std::getenv("LABKIT_PIXELS");
+  const char* scale = std::getenv("LABKIT_WINDOW_SCALE");
+  return {squarePixelsSetting(pixels ? pixels : ""), windowScaleSetting(scale ? scale : "")};
+}
+
+// The window's first size: the 4:3 frame at the largest whole scale that fits the display.
+PictureSize startSize(const WindowLook& look) {
+  SDL_Rect usable{};
+  PictureSize display = largestPicture;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) display = {usable.w, usable.h};
+  const int scale = look.scale.value_or(fittingScale(largestPicture, display));
+  return {largestPicture.width * scale, largestPicture.height * scale};
+}
 
 // The sound system's libraries write their own complaints to standard error when there is no sound
 // card; while they start, those go nowhere, and the program says what happened in one line.
@@ -100,7 +127,8 @@ SDL_AudioDeviceID openAudio() {
 
 class WindowPresenter final : public Presenter {
  public:
-  WindowPresenter(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, WindowLook look)
+      : window_(window), renderer_(renderer), look_(look) {}
 
   void show(const VideoAdapter& v) override {
     shown_ = &v;
@@ -157,9 +185,12 @@ class WindowPresenter final : public Presenter {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureWidth_ = width;
     textureHeight_ = height;
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    int scale = startScale(width);
-    SDL_SetWindowSize(window_, width * scale, height * scale);
+    shownSize_ = shownSize({width, height}, look_.squarePixels);
+    SDL_RenderSetLogicalSize(renderer_, shownSize_.width, shownSize_.height);
+    if (look_.squarePixels) {
+      const int scale = look_.scale.value_or(squareScale(width));
+      SDL_SetWindowSize(window_, width * scale, height * scale);
+    }
   }
 
   void present() {
@@ -176,7 +207,9 @@ class WindowPresenter final : public Presenter {
     if (v.cursorColumn < 0 || v.cursorColumn >= textColumns || v.cursorRow < 0 || v.cursorRow >= textRows) return;
     Rgb colour = standardColour(cellAt(v, v.cursorColumn, v.cursorRow).attr & 0x0F);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-    SDL_Rect underline{v.cursorColumn * 8, v.cursorRow * 16 + 14, 8, 2};
+    const int top = (v.cursorRow * 16 + 14) * shownSize_.height / textureHeight_;
+    const int bottom = (v.cursorRow * 16 + 16) * shownSize_.height / textureHeight_;
+    SDL_Rect underline{v.cursorColumn * 8, top, 8, bottom - top};
     SDL_RenderFillRect(renderer_, &underline);
   }
 
@@ -258,6 +291,8 @@ class WindowPresenter final : public Presenter {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
+  PictureSize shownSize_;
+  WindowLook look_;
   std::uint64_t shownChanges_ = 0;
   bool cursorPhase_ = false;
   const VideoAdapter* shown_ = nullptr;
@@ -295,8 +330,10 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
     whyNot = "no display can be opened";
     return nullptr;
   }
+  const WindowLook look = windowLook();
+  const PictureSize size = look.squarePixels ? PictureSize{640, 400} : startSize(look);
   SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, 640, 400, SDL_WINDOW_RESIZABLE);
+                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) {
     whyNot = SDL_GetError();
@@ -305,7 +342,7 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
     return nullptr;
   }
   SDL_StartTextInput();
-  return std::make_unique<WindowPresenter>(window, renderer);
+  return std::make_unique<WindowPresenter>(window, renderer, look);
 }
 
 }  // namespace pc

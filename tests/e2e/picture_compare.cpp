@@ -26,4 +26,17 @@ bool samePicture(const std::filesystem::path& actual, const std::filesystem::pat
   return a.error.empty() && b.error.empty() && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
+int differingPixels(const pc::PngPicture& shown, int left, int top, int width, int height, const pc::PngPicture& screen,
+                    int tolerance) {
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const pc::Rgb want = screen.pixels[static_cast<std::size_t>(y * screen.height / height) * screen.width + x * screen.width / width];
+      const pc::Rgb got = shown.pixels[static_cast<std::size_t>(top + y) * shown.width + left + x];
+      wrong += std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance || std::abs(got.b - want.b) > tolerance;
+    }
+  }
+  return wrong;
+}
+
 }  // namespace e2e

@@ -23,8 +23,11 @@ namespace e2e {
 
 class PtyProgram {
  public:
-  PtyProgram(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment) {
-    winsize size{25, 80, 0, 0};
+  PtyProgram(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment,
+             int columns = 80, int rows = 25, int cellWidth = 0, int cellHeight = 0)
+      : vt_(columns, rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns),
+                 static_cast<unsigned short>(columns * cellWidth), static_cast<unsigned short>(rows * cellHeight)};
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
     tcgetattr(slave_, &original_);
     pid_ = fork();

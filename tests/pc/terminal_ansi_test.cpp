@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "pc/cp865.h"
@@ -13,7 +14,7 @@ using pc::Screen;
 
 Screen blankScreen(std::uint8_t attr = 0x07) {
   Screen s;
-  s.cells.fill(pc::Cell{' ', attr});
+  std::fill(s.cells.begin(), s.cells.end(), pc::Cell{' ', attr});
   s.cursorVisible = false;
   return s;
 }

@@ -1,0 +1,202 @@
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "pc/graphics.h"
+#include "pc/terminal/graphics_detection.h"
+#include "pc/terminal/terminal_presenter.h"
+#include "tests/pc/graphics_fixture.h"
+#include "tests/pc/terminal_pictures.h"
+
+namespace {
+
+using pc::PixelProtocol;
+
+TEST(GraphicsDetection, AnswersOfTheTerminal) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    bool complete;
+    std::optional<PixelProtocol> protocol;
+    std::string otherBytes;
+  };
+  const Case cases[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, PixelProtocol::Kitty, ""},
+      {"kitty refusing", "\x1b_Gi=31;ENOENT:x\x1b\\\x1b[?62;22c", true, std::nullopt, ""},
+      {"vt340", "\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;22c", true, PixelProtocol::Sixel, ""},
+      {"no sixels", "\x1b[?62;1;6;22c", true, std::nullopt, ""},
+      {"device class 4 alone", "\x1b[?4c", true, std::nullopt, ""},
+      {"keys typed around", "a\x1b[?62;4c\x1b[A", true, PixelProtocol::Sixel, "a\x1b[A"},
+      {"no answer yet", "q\x1b[?62;4", false, std::nullopt, "q\x1b[?62;4"},
+      {"a lone Esc before the answer", "\x1b\x1b[?62;4c", true, PixelProtocol::Sixel, "\x1b"},
+  };
+  for (const Case& c : cases) {
+    const pc::GraphicsAnswer a = pc::readGraphicsAnswer(c.bytes);
+    EXPECT_EQ(a.complete, c.complete) << c.name;
+    EXPECT_EQ(a.protocol, c.protocol) << c.name;
+    EXPECT_EQ(a.otherBytes, c.otherBytes) << c.name;
+  }
+  const pc::GraphicsAnswer sized = pc::readGraphicsAnswer("\x1b[6;20;10t\x1b[?62c");
+  ASSERT_TRUE(sized.cell);
+  EXPECT_EQ(sized.cell->width, 10);
+  EXPECT_EQ(sized.cell->height, 20);
+}
+
+TEST(GraphicsDetection, TerminalsKnownByTheirEnvironment) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> environment;
+    bool chosen;
+    std::optional<PixelProtocol> protocol;
+  };
+  const Case cases[] = {
+      {{{"KITTY_WINDOW_ID", "1"}, {"TERM", "xterm-kitty"}}, true, PixelProtocol::Kitty},
+      {{{"TERM_PROGRAM", "WezTerm"}}, true, PixelProtocol::Iterm},
+      {{{"TERM_PROGRAM", "iTerm.app"}}, true, PixelProtocol::Iterm},
+      {{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}, {"KITTY_WINDOW_ID", "1"}}, true, std::nullopt},
+      {{{"TERM", "xterm-256color"}}, false, std::nullopt},  // xterm, foot and the like are asked
+      {{{"TMUX", ""}, {"KITTY_WINDOW_ID", ""}}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const pc::GraphicsChoice choice = pc::graphicsFromEnvironment([&](const char* name) -> const char* {
+      for (const auto& [variable, value] : c.environment) {
+        if (std::string_view(variable) == name) return value;
+      }
+      return nullptr;
+    });
+    EXPECT_EQ(choice.chosen, c.chosen) << c.environment.front().second;
+    EXPECT_EQ(choice.protocol, c.protocol) << c.environment.front().second;
+  }
+  EXPECT_EQ(pc::graphicsSetting("sixel").protocol, PixelProtocol::Sixel);
+  EXPECT_TRUE(pc::graphicsSetting("symbols").chosen);
+  EXPECT_FALSE(pc::graphicsSetting("pixels").chosen);
+}
+
+constexpr int cellWidth = 10;
+constexpr int cellHeight = 20;
+
+// A terminal of 80x25 cells of 10x20 pixels on a pseudo-terminal, showing a 640x350 screen.
+struct PixelTerminal : ::testing::TestWithParam<const char*> {
+  int master = -1;
+  int slave = -1;
+  labkit_test::PictureTerminal terminal{80, 25, cellWidth, cellHeight};
+
+  void SetUp() override {
+    winsize size{25, 80, 80 * cellWidth, 25 * cellHeight};
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(pc::initGraphics(pc::VideoMode::Ega640x350), pc::GraphResult::Ok);
+  }
+  void TearDown() override {
+    pc::closeGraphics();
+    ::close(master);
+    ::close(slave);
+  }
+  // What the presenter writes while it shows the screen, read meanwhile: a picture does not fit in
+  // the pseudo-terminal's buffer.
+  std::string showAndRead(pc::Presenter& p) {
+    std::string out;
+    std::atomic<bool> shown{false};
+    std::thread reader([&] {
+      pollfd poll{master, POLLIN, 0};
+      char bytes[65536];
+      for (;;) {
+        if (::poll(&poll, 1, 50) > 0) {
+          const ssize_t n = ::read(master, bytes, sizeof bytes);
+          if (n <= 0) break;
+          out.append(bytes, static_cast<std::size_t>(n));
+        } else if (shown) {
+          break;
+        }
+      }
+    });
+    p.show(pc::video());
+    shown = true;
+    reader.join();
+    terminal.feed(out);
+    return out;
+  }
+  // Pixels of the canvas that differ from the screen, seen over 80x24 cells at 4:3 (24 rows are
+  // eight bands of three). Sixels give colours in percent; kitty pictures are exact.
+  int differences() {
+    const int tolerance = std::string_view(GetParam()) == "sixel" ? 2 : 0;
+    const pc::VideoAdapter& v = pc::video();
+    const labkit_test::Canvas& c = terminal.canvas();
+    const int width = 80 * cellWidth;
+    const int height = 24 * cellHeight;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const pc::Rgb want = pc::shownColour(v, v.pixels[static_cast<std::size_t>(y * 350 / height) * 640 + x * 640 / width]);
+        const std::size_t at = static_cast<std::size_t>(y) * c.width + x;
+        const pc::Rgb got = c.pixels[at];
+        const bool close = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                           std::abs(got.b - want.b) <= tolerance;
+        wrong += !c.painted[at] || !close;
+      }
+    }
+    return wrong;
+  }
+};
+
+TEST_P(PixelTerminal, ShowsTheScreensPixelsAndThenOnlyTheBandsThatChanged) {
+  pc::testing::ScopedEnv graphics("LABKIT_TERMINAL_GRAPHICS", GetParam());
+  std::string whyNot;
+  auto p = pc::makeTerminalPresenterOn(slave, whyNot);
+  ASSERT_TRUE(p) << whyNot;
+  pc::setFillStyle(pc::FillPattern::Solid, 15);
+  pc::bar(75, 100, 574, 299);
+  pc::setColor(4);
+  for (int x = 75; x < 575; ++x) pc::putPixel(x, 200 + (x % 50) - 25, 4);
+  pc::setColor(14);
+  pc::outTextXY(239, 22, "PC-IOKASSE");
+  const std::string first = showAndRead(*p);
+  EXPECT_EQ(differences(), 0);
+
+  pc::setColor(1);
+  pc::line(300, 150, 310, 150);  // a short stroke of a trace
+  const std::string second = showAndRead(*p);
+  EXPECT_EQ(differences(), 0);
+  EXPECT_LT(second.size() * 10, first.size()) << second.size() << " of " << first.size();
+  p->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PixelTerminal, ::testing::Values("sixel", "kitty"));
+
+TEST(PixelTerminalTooSmall, AsksOnceToBeMadeLarger) {
+  int master = -1;
+  int slave = -1;
+  winsize small{20, 60, 600, 400};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &small), 0);
+  ASSERT_EQ(pc::initGraphics(pc::VideoMode::Ega640x350), pc::GraphResult::Ok);
+  pc::testing::ScopedEnv graphics("LABKIT_TERMINAL_GRAPHICS", "sixel");
+  std::string whyNot;
+  auto p = pc::makeTerminalPresenterOn(slave, whyNot);
+  ASSERT_TRUE(p) << whyNot;
+  auto written = [&] {
+    std::string out;
+    pollfd poll{master, POLLIN, 0};
+    char bytes[4096];
+    while (::poll(&poll, 1, 50) > 0) {
+      ssize_t n = ::read(master, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    return out;
+  };
+  p->show(pc::video());
+  EXPECT_NE(written().find("Make the terminal at least 80x25"), std::string::npos);
+  pc::putPixel(1, 1, 4);
+  p->show(pc::video());
+  EXPECT_EQ(written(), "");
+  p->close();
+  pc::closeGraphics();
+  ::close(master);
+  ::close(slave);
+}
+
+}  // namespace
