@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t layoutVersion = 1;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
+constexpr std::uint32_t wiredData = 0x1F;   // data bits 0 to 4 reach the other side
 
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
@@ -46,13 +47,16 @@ class LinkCableEnd final : public ports::ParallelLine {
     watcher_ = std::thread([this] { watch(); });
   }
 
+  bool watchStatus(std::function<void()> statusChanged) override {
+    statusChanged_ = std::move(statusChanged);
+    return true;
+  }
+
   void writeData(std::uint8_t pins) override {
     LinkEndState& me = mine();
     std::uint32_t was = me.data.exchange(pins);
-    if ((pins & ackFromData) && !(was & ackFromData)) {
-      me.ackRises.fetch_add(1);
-      ring(peer().doorbell);
-    }
+    if ((pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
+    if ((pins ^ was) & wiredData) ring(peer().doorbell);
   }
 
   void writeControl(std::uint8_t) override {}
@@ -79,6 +83,11 @@ class LinkCableEnd final : public ports::ParallelLine {
         ackEdge_();
         continue;
       }
+      std::uint32_t data = peer().data.load() & wiredData;
+      if (statusChanged_ && data != seenData_) {
+        seenData_ = data;
+        statusChanged_();
+      }
       futexWait(me.doorbell, seen, 1s);
     }
   }
@@ -86,8 +95,10 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::unique_ptr<SharedSegment> segment_;
   int side_;
   std::uint32_t seenRises_ = 0;
+  std::uint32_t seenData_ = 0;
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
+  std::function<void()> statusChanged_;
   std::thread watcher_;
 };
 
