@@ -1,6 +1,8 @@
 #include "bench/link_cable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bench/cable_end.h"
@@ -12,16 +14,34 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t layoutVersion = 1;
+constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
 constexpr std::uint32_t wiredData = 0x1F;   // data bits 0 to 4 reach the other side
+constexpr std::uint32_t historySize = 64;
+// How far back a late reader may look; far more than a host ever keeps a polling thread waiting.
+constexpr std::int64_t lookBackNs = 50'000'000;
+
+// One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8.
+using PinChange = std::uint64_t;
+constexpr PinChange pinChange(std::int64_t timeNs, std::uint8_t pins) {
+  return static_cast<PinChange>(timeNs) << 8 | pins;
+}
+constexpr std::int64_t timeOf(PinChange c) { return static_cast<std::int64_t>(c >> 8); }
+constexpr std::uint8_t pinsOf(PinChange c) { return static_cast<std::uint8_t>(c & 0xFF); }
 
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> data;
   std::atomic<std::uint32_t> ackRises;  // rising edges this end's data bit 3 made on the other's ACK
   std::atomic<std::uint32_t> doorbell;
+  std::atomic<std::uint32_t> changes;   // of the wired data pins; the last ones are kept in history
+  std::atomic<PinChange> history[historySize];
 };
+
+std::int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct LinkLayout {
   std::atomic<std::uint32_t> version;
@@ -33,6 +53,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   LinkCableEnd(std::unique_ptr<SharedSegment> segment, int side) : segment_(std::move(segment)), side_(side) {
     mine().data.store(0);
     seenRises_ = peer().ackRises.load();
+    seenChanges_ = peer().changes.load();
   }
 
   ~LinkCableEnd() override {
@@ -56,7 +77,10 @@ class LinkCableEnd final : public ports::ParallelLine {
     LinkEndState& me = mine();
     std::uint32_t was = me.data.exchange(pins);
     if ((pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
-    if ((pins ^ was) & wiredData) ring(peer().doorbell);
+    if ((pins ^ was) & wiredData) {
+      noteChange(me, pins);
+      ring(peer().doorbell);
+    }
   }
 
   void writeControl(std::uint8_t) override {}
@@ -65,13 +89,46 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint8_t readStatus() override {
     LinkEndState& other = peer();
     if (!processAlive(other.owner.load())) return ports::statusPin::all;
-    return statusFromPeerData(static_cast<std::uint8_t>(other.data.load()));
+    return statusFromPeerData(peerPins(nowNs()));
   }
 
  private:
   LinkLayout& cable() const { return *static_cast<LinkLayout*>(segment_->base()); }
   LinkEndState& mine() const { return cable().ends[side_]; }
   LinkEndState& peer() const { return cable().ends[1 - side_]; }
+
+  static void noteChange(LinkEndState& end, std::uint8_t pins) {
+    std::uint32_t n = end.changes.load(std::memory_order_relaxed) + 1;
+    end.history[n % historySize].store(pinChange(nowNs(), pins & wiredData), std::memory_order_relaxed);
+    end.changes.store(n, std::memory_order_release);
+  }
+
+  // The other side's pins as this end reads them now. A reader that comes back after the pins have
+  // changed more than once since it last looked (it slept on the lines, or the host did not run
+  // it) sees the changes it missed one after another, each for at least one read and as long as it
+  // lasted, and then the live pins again: so a poll that sleeps misses no short phase.
+  std::uint8_t peerPins(std::int64_t now) {
+    LinkEndState& other = peer();
+    std::uint32_t latest = other.changes.load(std::memory_order_acquire);
+    auto change = [&other](std::uint32_t n) { return other.history[n % historySize].load(std::memory_order_relaxed); };
+    auto showFrom = [&](std::uint32_t n) {
+      seenChanges_ = n;
+      lagNs_ = std::max<std::int64_t>(now - timeOf(change(n)), 1);
+    };
+    if (latest - seenChanges_ >= historySize || lagNs_ > lookBackNs) lagNs_ = 0;
+    if (lagNs_ == 0) {
+      for (std::uint32_t n = seenChanges_ + 1; latest - seenChanges_ > 1 && n != latest && lagNs_ == 0; ++n)
+        if (now - timeOf(change(n)) <= lookBackNs) showFrom(n);
+    } else if (timeOf(change(seenChanges_ + 1)) <= now - lagNs_) {
+      showFrom(seenChanges_ + 1);
+    }
+    if (lagNs_ == 0 || seenChanges_ == latest) {
+      lagNs_ = 0;
+      seenChanges_ = latest;
+      return static_cast<std::uint8_t>(other.data.load());
+    }
+    return pinsOf(change(seenChanges_));
+  }
 
   void watch() {
     LinkEndState& me = mine();
@@ -96,6 +153,8 @@ class LinkCableEnd final : public ports::ParallelLine {
   int side_;
   std::uint32_t seenRises_ = 0;
   std::uint32_t seenData_ = 0;
+  std::uint32_t seenChanges_ = 0;
+  std::int64_t lagNs_ = 0;  // how far behind the other side's pins this reader is
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
   std::function<void()> statusChanged_;

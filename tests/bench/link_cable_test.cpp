@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "cable_fixture.h"
 #include "ports/interrupt_controller.h"
@@ -48,6 +51,36 @@ TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
   EXPECT_EQ((readPort(lpt2 + lptReg::status) >> 3) & 0x0F, 0x05);
   writePort(lpt1, 0x0A);
   EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0x80);
+}
+
+// A reader that comes late (it slept on the lines, or the host did not run it) still sees every
+// phase the other side showed, in order, each as long as it lasted; then the live pins.
+TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
+  joinLpt1AndLpt2();
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  for (std::uint8_t phase : {0x11, 0x01, 0x12}) {
+    writePort(lpt1, phase);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<std::uint8_t> seen;
+  auto start = std::chrono::steady_clock::now();
+  while (seen.size() < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    std::uint8_t input = inputValue(lpt2);
+    if (seen.empty() || seen.back() != input) seen.push_back(input);
+  }
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x11, 0x01, 0x12}));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4)) << "each phase as long as it was";
+}
+
+TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
+  joinLpt1AndLpt2();
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  writePort(lpt1, 0x01);
+  writePort(lpt1, 0x02);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(inputValue(lpt2), 0x02);
 }
 
 TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include "bench/shared_segment.h"
 #include "porttools/wave.h"
 #include "tests/e2e/program_run.h"
 
@@ -30,7 +33,12 @@ std::future<RunResult> start(const std::string& program, const std::filesystem::
   return std::async(std::launch::async, [request] { return runProgram(request); });
 }
 
-std::string cableName(const std::string& test) { return benchCable("porttools-" + test); }
+// A cable left by an earlier run, perhaps of an older layout, is removed first.
+std::string cableName(const std::string& test) {
+  std::string setting = benchCable("porttools-" + test);
+  shm_unlink(("/" + bench::cableSegmentName("parallel", setting.substr(setting.find(':') + 1))).c_str());
+  return setting;
+}
 
 std::vector<std::string> rowsOf(const std::string& dump) {
   std::vector<std::string> rows;
