@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "bench/cable_end.h"
@@ -20,6 +22,8 @@ constexpr std::uint32_t wiredData = 0x1F;   // data bits 0 to 4 reach the other 
 constexpr std::uint32_t historySize = 64;
 // How far back a late reader may look; far more than a host ever keeps a polling thread waiting.
 constexpr std::int64_t lookBackNs = 50'000'000;
+// A reader that has not looked for this long was away; a polling loop looks far more often.
+constexpr std::int64_t awayNs = 50'000;
 
 // One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8.
 using PinChange = std::uint64_t;
@@ -103,24 +107,29 @@ class LinkCableEnd final : public ports::ParallelLine {
     end.changes.store(n, std::memory_order_release);
   }
 
-  // The other side's pins as this end reads them now. A reader that comes back after the pins have
-  // changed more than once since it last looked (it slept on the lines, or the host did not run
-  // it) sees the changes it missed one after another, each for at least one read and as long as it
-  // lasted, and then the live pins again: so a poll that sleeps misses no short phase.
+  // The other side's pins as this end reads them now. A reader that was away since its last look
+  // (it slept on the lines, or the host did not run it) while the pins changed picks up shortly
+  // before the first change it missed and sees the changes one after another, each for at least
+  // one read and as long as it lasted, and then the live pins again. So a poll that sleeps misses no
+  // short phase, and two reads close together in the reader's own run see the same phase, as on a
+  // PC that never leaves its loop.
   std::uint8_t peerPins(std::int64_t now) {
     LinkEndState& other = peer();
     std::uint32_t latest = other.changes.load(std::memory_order_acquire);
     auto change = [&other](std::uint32_t n) { return other.history[n % historySize].load(std::memory_order_relaxed); };
-    auto showFrom = [&](std::uint32_t n) {
-      seenChanges_ = n;
-      lagNs_ = std::max<std::int64_t>(now - timeOf(change(n)), 1);
-    };
+    std::optional<std::int64_t> lastRead = std::exchange(lastReadNs_, now);
     if (latest - seenChanges_ >= historySize || lagNs_ > lookBackNs) lagNs_ = 0;
-    if (lagNs_ == 0) {
-      for (std::uint32_t n = seenChanges_ + 1; latest - seenChanges_ > 1 && n != latest && lagNs_ == 0; ++n)
-        if (now - timeOf(change(n)) <= lookBackNs) showFrom(n);
-    } else if (timeOf(change(seenChanges_ + 1)) <= now - lagNs_) {
-      showFrom(seenChanges_ + 1);
+    if (lagNs_ == 0 && seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
+      for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && lagNs_ == 0; ++n) {
+        std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
+        if (now - pickUp <= lookBackNs) {
+          seenChanges_ = n - 1;
+          lagNs_ = std::max<std::int64_t>(now - pickUp, 1);
+        }
+      }
+    } else if (lagNs_ > 0 && timeOf(change(seenChanges_ + 1)) <= now - lagNs_) {
+      ++seenChanges_;
+      lagNs_ = std::max<std::int64_t>(now - timeOf(change(seenChanges_)), 1);
     }
     if (lagNs_ == 0 || seenChanges_ == latest) {
       lagNs_ = 0;
@@ -155,6 +164,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint32_t seenData_ = 0;
   std::uint32_t seenChanges_ = 0;
   std::int64_t lagNs_ = 0;  // how far behind the other side's pins this reader is
+  std::optional<std::int64_t> lastReadNs_;
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
   std::function<void()> statusChanged_;

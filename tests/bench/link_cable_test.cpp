@@ -63,13 +63,13 @@ TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
     writePort(lpt1, phase);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  std::vector<std::uint8_t> seen;
+  std::vector<std::uint8_t> seen{0};
   auto start = std::chrono::steady_clock::now();
-  while (seen.size() < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+  while (seen.size() < 4 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
     std::uint8_t input = inputValue(lpt2);
     if (seen.empty() || seen.back() != input) seen.push_back(input);
   }
-  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x11, 0x01, 0x12}));
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 0x11, 0x01, 0x12}));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4)) << "each phase as long as it was";
 }
 
