@@ -118,7 +118,8 @@ void busyWait(std::int64_t units) {
   PassSchedule& s = schedule();
   SteadyClock::time_point now = SteadyClock::now();
   SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait);
-  s.quietWaits = activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
+  bool inALoop = deadline - wait == s.lastEnd;
+  s.quietWaits = inALoop && activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
   if (s.quietWaits >= quietWaitsBeforeSleeping && deadline > now && wait < quietSlice) {
     waitForOutsideChange(s.outsideAtEnd, now + quietSlice);
     service(InputWait::Pass);
