@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
@@ -149,9 +149,9 @@ class LinkCableEnd final : public ports::ParallelLine {
         ackEdge_();
         continue;
       }
-      std::uint32_t data = peer().data.load() & wiredData;
-      if (statusChanged_ && data != seenData_) {
-        seenData_ = data;
+      std::uint32_t changes = peer().changes.load();
+      if (statusChanged_ && changes != ringsTold_) {
+        ringsTold_ = changes;
         statusChanged_();
       }
       futexWait(me.doorbell, seen, 1s);
@@ -161,7 +161,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::unique_ptr<SharedSegment> segment_;
   int side_;
   std::uint32_t seenRises_ = 0;
-  std::uint32_t seenData_ = 0;
+  std::uint32_t ringsTold_ = 0;  // the other side's pin changes told to statusChanged
   std::uint32_t seenChanges_ = 0;
   std::int64_t lagNs_ = 0;  // how far behind the other side's pins this reader is
   std::optional<std::int64_t> lastReadNs_;

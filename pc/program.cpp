@@ -8,8 +8,8 @@
 #include <cstring>
 #include <exception>
 
-#include "pc/exit_signals.h"
 #include "pc/clock.h"
+#include "pc/exit_signals.h"
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"
 #include "pc/presenters.h"
