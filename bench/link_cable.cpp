@@ -58,6 +58,7 @@ class LinkCableEnd final : public ports::ParallelLine {
     mine().data.store(0);
     seenRises_ = peer().ackRises.load();
     seenChanges_ = peer().changes.load();
+    ringsTold_ = seenChanges_;
   }
 
   ~LinkCableEnd() override {

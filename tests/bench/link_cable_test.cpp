@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cable_fixture.h"
+#include "pc/outside_changes.h"
 #include "ports/interrupt_controller.h"
 #include "ports/parallel_port.h"
 #include "ports/ports.h"
@@ -99,15 +100,21 @@ TEST_F(LinkCable, RisingAckInterruptsWhileEnabled) {
   acks = 0;
   setInterruptVector(vectorOfIrq(5), ackRoutine);
   writePort(pic::masterMask, readPort(pic::masterMask) & ~0x20);
+  writePort(lpt2, 0);
+  // The receiving end tells of the pin changes after it has dealt with the edge they made.
+  std::uint64_t told = pc::outsideChanges();
   writePort(lpt1, 0x08);
   writePort(lpt1, 0x00);
-  EXPECT_FALSE(eventually([] { return acks.load() > 0; }, std::chrono::milliseconds(30)));
+  ASSERT_TRUE(eventually([told] { return pc::outsideChanges() > told; }));
+  EXPECT_EQ(acks.load(), 0) << "the port's interrupt is not enabled";
 
   writePort(lpt2 + lptReg::control, lptControl::irqEnable);
   writePort(lpt1, 0x08);
   EXPECT_TRUE(eventually([] { return acks.load() == 1; }));
+  told = pc::outsideChanges();
   writePort(lpt1, 0x00);
-  EXPECT_FALSE(eventually([] { return acks.load() > 1; }, std::chrono::milliseconds(30))) << "falling edge";
+  ASSERT_TRUE(eventually([told] { return pc::outsideChanges() > told; }));
+  EXPECT_EQ(acks.load(), 1) << "falling edge";
 }
 
 }  // namespace
