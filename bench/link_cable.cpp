@@ -109,31 +109,31 @@ class LinkCableEnd final : public ports::ParallelLine {
   }
 
   // The other side's pins as this end reads them now. A reader that was away since its last look
-  // (it slept on the lines, or the host did not run it) while the pins changed picks up shortly
-  // before the first change it missed and sees the changes one after another, each for at least
-  // one read and as long as it lasted, and then the live pins again. So a poll that sleeps misses no
-  // short phase, and two reads close together in the reader's own run see the same phase, as on a
-  // PC that never leaves its loop.
+  // (it slept on the lines, or the host did not run it) while the pins changed goes on from shortly
+  // before the first change it missed: it sees the changes one after another, each for at least one
+  // read, on a clock of its own that runs with real time while it reads and moves on by awayNs at
+  // most across an absence, and then the live pins again. So a poll that sleeps misses no short
+  // phase, and two reads close together in the reader's own run see the same phase, as on a PC that
+  // never leaves its loop.
   std::uint8_t peerPins(std::int64_t now) {
     LinkEndState& other = peer();
     std::uint32_t latest = other.changes.load(std::memory_order_acquire);
     auto change = [&other](std::uint32_t n) { return other.history[n % historySize].load(std::memory_order_relaxed); };
     std::optional<std::int64_t> lastRead = std::exchange(lastReadNs_, now);
-    if (latest - seenChanges_ >= historySize || lagNs_ > lookBackNs) lagNs_ = 0;
-    if (lagNs_ == 0 && seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
-      for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && lagNs_ == 0; ++n) {
+    if (viewNs_ && (latest - seenChanges_ >= historySize || now - *viewNs_ > lookBackNs)) viewNs_.reset();
+    if (viewNs_) {
+      *viewNs_ += std::min(now - *lastRead, awayNs);
+      if (timeOf(change(seenChanges_ + 1)) <= *viewNs_) ++seenChanges_;
+    } else if (seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
+      for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && !viewNs_; ++n) {
         std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
-        if (now - pickUp <= lookBackNs) {
-          seenChanges_ = n - 1;
-          lagNs_ = std::max<std::int64_t>(now - pickUp, 1);
-        }
+        if (now - pickUp > lookBackNs) continue;
+        seenChanges_ = n - 1;
+        viewNs_ = pickUp;
       }
-    } else if (lagNs_ > 0 && timeOf(change(seenChanges_ + 1)) <= now - lagNs_) {
-      ++seenChanges_;
-      lagNs_ = std::max<std::int64_t>(now - timeOf(change(seenChanges_)), 1);
     }
-    if (lagNs_ == 0 || seenChanges_ == latest) {
-      lagNs_ = 0;
+    if (!viewNs_ || seenChanges_ == latest) {
+      viewNs_.reset();
       seenChanges_ = latest;
       return static_cast<std::uint8_t>(other.data.load());
     }
@@ -164,7 +164,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint32_t seenRises_ = 0;
   std::uint32_t ringsTold_ = 0;  // the other side's pin changes told to statusChanged
   std::uint32_t seenChanges_ = 0;
-  std::int64_t lagNs_ = 0;  // how far behind the other side's pins this reader is
+  std::optional<std::int64_t> viewNs_;  // the moment of the other side's pins this reader sees, when behind
   std::optional<std::int64_t> lastReadNs_;
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
