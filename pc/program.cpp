@@ -24,7 +24,7 @@ constexpr auto frameInterval = std::chrono::milliseconds(16);
 // is written to a port and no port read finds anything new, is waiting: its polls then sleep until a
 // line changes or for a short while, so that an idle DOS-style polling loop does not take a core.
 constexpr auto idleAfter = std::chrono::milliseconds(50);
-constexpr auto idlePoll = std::chrono::milliseconds(2);
+constexpr auto idlePoll = std::chrono::milliseconds(5);
 
 constexpr int noExit = -1;
 std::atomic<int> pendingExit{noExit};
