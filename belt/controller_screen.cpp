@@ -7,6 +7,7 @@
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
+#include "pc/program.h"
 #include "pc/text.h"
 #include "ports/ports.h"
 
@@ -18,8 +19,11 @@ constexpr int idleLimit = 30000;
 void showCounts(std::uint16_t small, std::uint16_t large, int idle) {
   pc::gotoXY(1, 6);
   pc::write(" " + pc::formatInt(small, 8) + pc::toCp865(" Små pakker    ") + pc::formatInt(large, 8) + " Store pakker");
-  pc::gotoXY(60, 1);
-  pc::write("Tomgang:" + pc::formatInt(idle, 7));
+  // The idle count only shows that the loop runs; it may count slower while the loop sleeps.
+  pc::drawQuietly([idle] {
+    pc::gotoXY(60, 1);
+    pc::write("Tomgang:" + pc::formatInt(idle, 7));
+  });
 }
 
 void setSortingMode(std::uint8_t key, std::string_view modeLine) {

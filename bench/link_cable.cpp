@@ -1,7 +1,11 @@
 #include "bench/link_cable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
@@ -12,20 +16,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t layoutVersion = 1;
+constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
-constexpr std::uint8_t wiredData = 0x1F;
+constexpr std::uint32_t wiredData = 0x1F;   // data bits 0 to 4 reach the other side
 
 // An end that is not taken leaves the other side's inputs floating high; data that pulls any of
 // them low shows.
 constexpr bool drivesPins(std::uint8_t data) { return (data & wiredData) != wiredData; }
+constexpr std::uint32_t historySize = 64;
+// How far back a late reader may look; far more than a host ever keeps a polling thread waiting.
+constexpr std::int64_t lookBackNs = 50'000'000;
+// A reader that has not looked for this long was away; a polling loop looks far more often.
+constexpr std::int64_t awayNs = 50'000;
+
+// One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8.
+using PinChange = std::uint64_t;
+constexpr PinChange pinChange(std::int64_t timeNs, std::uint8_t pins) {
+  return static_cast<PinChange>(timeNs) << 8 | pins;
+}
+constexpr std::int64_t timeOf(PinChange c) { return static_cast<std::int64_t>(c >> 8); }
+constexpr std::uint8_t pinsOf(PinChange c) { return static_cast<std::uint8_t>(c & 0xFF); }
 
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> data;
   std::atomic<std::uint32_t> ackRises;  // rising edges this end's data bit 3 made on the other's ACK
   std::atomic<std::uint32_t> doorbell;
+  std::atomic<std::uint32_t> changes;   // of the wired data pins; the last ones are kept in history
+  std::atomic<PinChange> history[historySize];
 };
+
+std::int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct LinkLayout {
   std::atomic<std::uint32_t> version;
@@ -38,6 +62,8 @@ class LinkCableEnd final : public ports::ParallelLine {
       : segment_(std::move(segment)), side_(side), hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
     mine().data.store(0);
     seenRises_ = peer().ackRises.load();
+    seenChanges_ = peer().changes.load();
+    ringsTold_ = seenChanges_;
   }
 
   ~LinkCableEnd() override {
@@ -52,13 +78,19 @@ class LinkCableEnd final : public ports::ParallelLine {
     watcher_ = std::thread([this] { watch(); });
   }
 
+  bool watchStatus(std::function<void()> statusChanged) override {
+    statusChanged_ = std::move(statusChanged);
+    return true;
+  }
+
   void writeData(std::uint8_t pins) override {
     if (!hold_.stillMine()) return;
     LinkEndState& me = mine();
     std::uint32_t was = me.data.exchange(pins);
     hold_.show(drivesPins(pins));
-    if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) {
-      me.ackRises.fetch_add(1);
+    if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
+    if ((pins ^ was) & wiredData) {
+      noteChange(me, pins);
       ring(peer().doorbell);
     }
   }
@@ -70,15 +102,52 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint8_t readStatus() override {
     if (!hold_.stillMine()) return ports::statusPin::all;
     hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())));
-    LinkEndState& other = peer();
     if (!hold_.peerTaken()) return ports::statusPin::all;
-    return statusFromPeerData(static_cast<std::uint8_t>(other.data.load()));
+    return statusFromPeerData(peerPins(nowNs()));
   }
 
  private:
   LinkLayout& cable() const { return *static_cast<LinkLayout*>(segment_->base()); }
   LinkEndState& mine() const { return cable().ends[side_]; }
   LinkEndState& peer() const { return cable().ends[1 - side_]; }
+
+  static void noteChange(LinkEndState& end, std::uint8_t pins) {
+    std::uint32_t n = end.changes.load(std::memory_order_relaxed) + 1;
+    end.history[n % historySize].store(pinChange(nowNs(), pins & wiredData), std::memory_order_relaxed);
+    end.changes.store(n, std::memory_order_release);
+  }
+
+  // The other side's pins as this end reads them now. A reader that was away since its last look
+  // (it slept on the lines, or the host did not run it) while the pins changed goes on from shortly
+  // before the first change it missed: it sees the changes one after another, each for at least one
+  // read, on a clock of its own that runs with real time while it reads and moves on by awayNs at
+  // most across an absence, and then the live pins again. So a poll that sleeps misses no short
+  // phase, and two reads close together in the reader's own run see the same phase, as on a PC that
+  // never leaves its loop.
+  std::uint8_t peerPins(std::int64_t now) {
+    LinkEndState& other = peer();
+    std::uint32_t latest = other.changes.load(std::memory_order_acquire);
+    auto change = [&other](std::uint32_t n) { return other.history[n % historySize].load(std::memory_order_relaxed); };
+    std::optional<std::int64_t> lastRead = std::exchange(lastReadNs_, now);
+    if (viewNs_ && (latest - seenChanges_ >= historySize || now - *viewNs_ > lookBackNs)) viewNs_.reset();
+    if (viewNs_) {
+      *viewNs_ += std::min(now - *lastRead, awayNs);
+      if (timeOf(change(seenChanges_ + 1)) <= *viewNs_) ++seenChanges_;
+    } else if (seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
+      for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && !viewNs_; ++n) {
+        std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
+        if (now - pickUp > lookBackNs) continue;
+        seenChanges_ = n - 1;
+        viewNs_ = pickUp;
+      }
+    }
+    if (!viewNs_ || seenChanges_ == latest) {
+      viewNs_.reset();
+      seenChanges_ = latest;
+      return static_cast<std::uint8_t>(other.data.load());
+    }
+    return pinsOf(change(seenChanges_));
+  }
 
   void watch() {
     LinkEndState& me = mine();
@@ -90,6 +159,11 @@ class LinkCableEnd final : public ports::ParallelLine {
         ackEdge_();
         continue;
       }
+      std::uint32_t changes = peer().changes.load();
+      if (statusChanged_ && changes != ringsTold_) {
+        ringsTold_ = changes;
+        statusChanged_();
+      }
       futexWait(me.doorbell, seen, 1s);
     }
   }
@@ -98,8 +172,13 @@ class LinkCableEnd final : public ports::ParallelLine {
   int side_;
   EndHold hold_;
   std::uint32_t seenRises_ = 0;
+  std::uint32_t ringsTold_ = 0;  // the other side's pin changes told to statusChanged
+  std::uint32_t seenChanges_ = 0;
+  std::optional<std::int64_t> viewNs_;  // the moment of the other side's pins this reader sees, when behind
+  std::optional<std::int64_t> lastReadNs_;
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
+  std::function<void()> statusChanged_;
   std::thread watcher_;
 };
 

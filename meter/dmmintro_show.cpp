@@ -70,8 +70,6 @@ void pause(int passes, const Pacing& pacing) {
 bool pauseForKey(int passes, const Pacing& pacing) {
   for (int pass = 0; pass < passes; ++pass) {
     if (pollKey()) return true;
-    // Counting is work, not waiting: the polls must not be taken for an idle program and slowed down.
-    pc::markActive();
     pc::busyWait(pacing.unitsPerPass);
   }
   return false;

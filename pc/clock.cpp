@@ -7,7 +7,10 @@
 #include <string>
 #include <thread>
 
+#include <sys/prctl.h>
+
 #include "pc/numtext.h"
+#include "pc/outside_changes.h"
 #include "pc/program.h"
 #include "pc/settings.h"
 
@@ -18,14 +21,50 @@ using SteadyClock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
 constexpr auto sleepSlice = std::chrono::milliseconds(4);
-// Busy waits at least this long sleep and service the screen; shorter ones only spin.
-constexpr auto sleepingWait = std::chrono::milliseconds(1);
-// The end of a sleeping busy wait is spun, since a sleep may overshoot by a good fraction of this.
-constexpr auto spunTail = std::chrono::microseconds(200);
+// Waits at least this long service the screen while they sleep.
+constexpr auto servicedWait = std::chrono::milliseconds(1);
+// The end of every wait is spun, since a sleep may overshoot by a good fraction of this.
+constexpr auto spunTail = std::chrono::microseconds(100);
+// A loop of counted waits is taken as waiting on its ports after this many quiet waits in a row;
+// the belt plant's pulse and poll waits, with a port write between, never come near it.
+constexpr int quietWaitsBeforeSleeping = 16;
+// How long a quiet wait sleeps on the lines at most; keys typed meanwhile are seen after it.
+constexpr auto quietSlice = std::chrono::milliseconds(2);
+
+struct PassSchedule {
+  PassTime lastEnd{};
+  std::uint64_t activityAtEnd = 0;
+  std::uint64_t outsideAtEnd = 0;
+  int quietWaits = 0;
+};
+
+PassSchedule& schedule() {
+  static PassSchedule s;
+  return s;
+}
 
 void spinUntil(SteadyClock::time_point deadline) {
   while (SteadyClock::now() < deadline) {
   }
+}
+
+// Sleeps are asked for with the kernel's default slack of 50 µs otherwise, which the spun tail
+// would have to cover.
+void askForExactSleeps() {
+  static const bool asked = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+  (void)asked;
+}
+
+// Sleeps until shortly before the deadline and spins the rest.
+void waitUntil(SteadyClock::time_point deadline, bool serviced) {
+  askForExactSleeps();
+  for (;;) {
+    if (serviced) service(InputWait::Pass);
+    SteadyClock::duration left = deadline - SteadyClock::now();
+    if (left <= spunTail) break;
+    std::this_thread::sleep_for(std::min<SteadyClock::duration>(left - spunTail, sleepSlice));
+  }
+  spinUntil(deadline);
 }
 
 std::uint32_t nextSeed(Random& r) {
@@ -35,14 +74,10 @@ std::uint32_t nextSeed(Random& r) {
 
 }  // namespace
 
+// A delay is no counted pass: the passes after it count afresh.
 void delay(int ms) {
-  SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    service(InputWait::Pass);
-    SteadyClock::time_point now = SteadyClock::now();
-    if (now >= deadline) return;
-    std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, sleepSlice));
-  }
+  waitUntil(SteadyClock::now() + std::chrono::milliseconds(ms), true);
+  schedule().lastEnd = PassTime{};
 }
 
 TimeOfDay timeOfDay() {
@@ -77,21 +112,32 @@ std::int64_t busyUnitNs() {
   return unit;
 }
 
+PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait) {
+  bool carried = lastEnd <= now && now - lastEnd <= passCarryLimit;
+  return (carried ? lastEnd : now) + wait;
+}
+
+bool countingPasses() { return SteadyClock::now() - schedule().lastEnd <= passCarryLimit; }
+
 void busyWait(std::int64_t units) {
   if (units < 1) return;
   std::int64_t unit = busyUnitNs();
   std::int64_t maxUnits = std::numeric_limits<std::int64_t>::max() / 2 / std::max<std::int64_t>(unit, 1);
   nanoseconds wait(std::min(units, maxUnits) * unit);
-  SteadyClock::time_point deadline = SteadyClock::now() + wait;
-  if (wait >= sleepingWait) {
-    for (;;) {
-      service(InputWait::Pass);
-      SteadyClock::duration left = deadline - SteadyClock::now();
-      if (left <= spunTail) break;
-      std::this_thread::sleep_for(std::min<SteadyClock::duration>(left - spunTail, sleepSlice));
-    }
+  PassSchedule& s = schedule();
+  SteadyClock::time_point now = SteadyClock::now();
+  SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait);
+  bool inALoop = deadline - wait == s.lastEnd;
+  s.quietWaits = inALoop && activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
+  if (s.quietWaits >= quietWaitsBeforeSleeping && deadline > now && wait < quietSlice) {
+    waitForOutsideChange(s.outsideAtEnd, now + quietSlice);
+    service(InputWait::Pass);
+  } else if (deadline > now) {
+    waitUntil(deadline, deadline - now >= servicedWait);
   }
-  spinUntil(deadline);
+  s.lastEnd = deadline;
+  s.activityAtEnd = activityCount();
+  s.outsideAtEnd = outsideChanges();
 }
 
 void randomize(Random& r) {

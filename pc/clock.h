@@ -1,5 +1,6 @@
 #pragma once
 // Time as the programs knew it on the PC: Delay, GetTime, counted busy loops and Random.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -35,9 +36,22 @@ std::optional<std::int64_t> parseBusyUnitNs(const char* text);
 // is reported).
 std::int64_t busyUnitNs();
 
-// Waits units counts (nothing when units < 1). Short waits spin for accuracy; waits of a
-// millisecond or more sleep and keep the screen live, as delay() does.
+// Waits units counts (nothing when units < 1). It sleeps until shortly before the end and spins
+// only the last stretch; waits of a millisecond or more keep the screen live, as delay() does.
+// In a loop of short counted waits in which nothing is written and no port read sees a change,
+// a wait sleeps until something outside changes or for a short slice, and the passes that went by
+// meanwhile follow at once: the loop keeps its pace and reads its ports again when they change.
 void busyWait(std::int64_t units);
+
+// The end of a counted wait that starts now. A wait that follows the last one within
+// passCarryLimit starts where that one ended, so that the work between passes (a port read, a
+// key poll, a sleep on the lines) does not add to them; after a longer break or a delay() it
+// starts now.
+using PassTime = std::chrono::steady_clock::time_point;
+constexpr std::chrono::milliseconds passCarryLimit{5};
+PassTime passEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds wait);
+// True while the program runs counted waits one after another (the last ended within passCarryLimit).
+bool countingPasses();
 
 // Turbo Pascal's generator: seed := seed × 134775813 + 1 (mod 2^32) before each draw. A record
 // left at seed 0 gives the same sequence at every start; randomize() seeds it from the clock.

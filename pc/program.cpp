@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "pc/clock.h"
 #include "pc/exit_signals.h"
 #include "pc/keyboard.h"
+#include "pc/outside_changes.h"
 #include "pc/presenters.h"
 #include "pc/settings.h"
 #include "pc/video.h"
@@ -23,10 +25,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto frameInterval = std::chrono::milliseconds(16);
-// A program that polls an empty keyboard without drawing for this long is waiting; its polls then
-// sleep a little so that an idle DOS-style polling loop does not take a whole core.
+// A program that polls an empty keyboard for this long while no cell of its screen changes, nothing
+// is written to a port and no port read finds anything new, is waiting: its polls then sleep until a
+// line changes or for a short while, so that an idle DOS-style polling loop does not take a core.
 constexpr auto idleAfter = std::chrono::milliseconds(50);
-constexpr int idlePollMs = 2;
+constexpr auto idlePoll = std::chrono::milliseconds(5);
 // Long enough to read a line or two before a window opens over the terminal.
 constexpr auto readingTime = std::chrono::seconds(3);
 
@@ -44,7 +47,9 @@ struct ProgramState {
   Clock::time_point lastShow{};
   Clock::time_point quietSince{};
   std::uint64_t quietChanges = 0;
+  std::array<Cell, textColumns * textRows> quietCells{};
   std::uint64_t quietActivity = 0;
+  std::uint64_t outsideSeen = 0;
 };
 
 ProgramState& state() {
@@ -206,6 +211,39 @@ Presenter* currentPresenter() { return state().presenter.get(); }
 
 void markActive() { activity.fetch_add(1, std::memory_order_relaxed); }
 
+std::uint64_t activityCount() { return activity.load(std::memory_order_relaxed); }
+
+namespace {
+
+// A write that leaves every text cell as it was is no change; in graphics modes every drawing counts.
+bool screenChanged(ProgramState& s, const VideoAdapter& v) {
+  if (v.changes == s.quietChanges) return false;
+  s.quietChanges = v.changes;
+  if (!isGraphicsMode(v) && v.cells == s.quietCells) return false;
+  s.quietCells = v.cells;
+  return true;
+}
+
+// True when the program has only polled for idleAfter.
+bool waitingIdle(ProgramState& s, Clock::time_point now) {
+  std::uint64_t act = activityCount();
+  if (screenChanged(s, video()) || act != s.quietActivity) {
+    s.quietActivity = act;
+    s.quietSince = now;
+    return false;
+  }
+  return now - s.quietSince >= idleAfter && !countingPasses();
+}
+
+}  // namespace
+
+void drawQuietly(const std::function<void()>& draw) {
+  ProgramState& s = state();
+  bool wasQuiet = !screenChanged(s, video());
+  draw();
+  if (wasQuiet) screenChanged(s, video());
+}
+
 void showNow() {
   ProgramState& s = state();
   if (!s.presenter) return;
@@ -220,19 +258,16 @@ void service(InputWait wait, int timeoutMs) {
   Clock::time_point now = Clock::now();
   if (wait == InputWait::Block || now - s.lastShow >= frameInterval) showNow();
 
-  const VideoAdapter& v = video();
-  if (wait == InputWait::Peek && keyBufferEmpty()) {
-    std::uint64_t act = activity.load(std::memory_order_relaxed);
-    if (v.changes != s.quietChanges || act != s.quietActivity) {
-      s.quietChanges = v.changes;
-      s.quietActivity = act;
-      s.quietSince = now;
-    } else if (now - s.quietSince >= idleAfter) {
-      wait = InputWait::Block;
-      timeoutMs = idlePollMs;
-    }
+  if (wait == InputWait::Peek && keyBufferEmpty() && waitingIdle(s, now)) {
+    // Counted as a blocking key wait, as the poll of a waiting program is one.
+    waitForOutsideChange(s.outsideSeen, now + idlePoll);
+    wait = InputWait::Block;
+    timeoutMs = 0;
   }
   s.presenter->gather(wait, timeoutMs);
+  // A key that came is news too: the program answers it before it is waiting again.
+  if (!keyBufferEmpty()) s.quietSince = now;
+  s.outsideSeen = outsideChanges();
   throwIfExitRequested();
 }
 

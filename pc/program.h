@@ -1,6 +1,7 @@
 #pragma once
 // The frame of every program: choosing the presenter, the main loop's service point,
 // and one way out that always runs the cleanups (files, ports, vectors, terminal).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +43,13 @@ const std::vector<std::string>& commandLine();
 // Shows the screen (at most every frame interval unless forced) and gathers input.
 // Every key read and every delay passes through here.
 void service(InputWait wait = InputWait::Peek, int timeoutMs = 0);
-// Tells the service point that the program is busy with hardware (a port was read or written), so
-// that its key polls are not taken for an idle wait. Safe from any thread.
+// Tells the service point that the program is busy with hardware (a port was written, or a read
+// found something new), so that its key polls are not taken for an idle wait. Safe from any thread.
 void markActive();
+std::uint64_t activityCount();
+// Runs draw, whose screen writes only show that a loop runs (a count of its passes): they are shown,
+// but they do not keep the loop's key polls from sleeping when nothing else happens.
+void drawQuietly(const std::function<void()>& draw);
 // Shows the screen now, whatever the frame interval.
 void showNow();
 

@@ -26,6 +26,11 @@ class ParallelLine {
   // returns, and the routine uses the port, so call it holding no lock of the backend's own.
   virtual void startWatching(std::function<void()> ackEdge) = 0;
 
+  // A line that can tell when one of its status pins changes takes statusChanged, runs it on its
+  // own thread at every change and returns true; called before startWatching. Other lines are
+  // looked at only when the program reads them.
+  virtual bool watchStatus(std::function<void()>) { return false; }
+
   virtual void writeData(std::uint8_t pins) = 0;
   virtual void writeControl(std::uint8_t pins) = 0;
   virtual std::uint8_t readStatus() = 0;

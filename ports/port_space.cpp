@@ -10,6 +10,7 @@
 #include "bench/link_cable.h"
 #include "bench/null_modem_cable.h"
 #include "pc/keyboard.h"
+#include "pc/outside_changes.h"
 #include "pc/program.h"
 #include "ports/interrupt_controller.h"
 #include "ports/network_address.h"
@@ -36,6 +37,7 @@ struct PortSlot {
   PortSetting setting;
   bool present = false;  // false for none, and once a setting or an open has failed
   std::unique_ptr<Device> device;
+  bool tellsChanges = false;  // its line rings at every change, so a poll that finds none may sleep
 };
 
 std::string portName(const char* family, int n) { return family + std::to_string(n); }
@@ -80,18 +82,15 @@ class PortSpace {
 
   InterruptController& interrupts() { return interrupts_; }
 
+  // A read that finds what the last read of its address found, on a device that rings when it
+  // changes, is a poll that finds nothing new; any other read is the program busy with hardware.
   std::uint8_t read(std::uint16_t address) {
     std::lock_guard lock(bus_);
-    if (Uart* uart = uartAt(address)) return uart->read(address & 7);
-    if (auto [port, offset] = parallelAt(address); port) return port->read(offset);
-    switch (address) {
-      case pic::masterMask: return interrupts_.readMask(0);
-      case pic::slaveMask: return interrupts_.readMask(1);
-      case pic::masterCommand: return interrupts_.readCommand(0);
-      case pic::slaveCommand: return interrupts_.readCommand(1);
-      case keyboardStatusPort: return pc::keyboardControllerStatus();
-      default: return nothingThere;
-    }
+    bool tells = true;
+    std::uint8_t value = readDevice(address, tells);
+    if (!tells || value != lastRead_[address]) pc::markActive();
+    lastRead_[address] = value;
+    return value;
   }
 
   void write(std::uint16_t address, std::uint8_t value) {
@@ -142,6 +141,29 @@ class PortSpace {
   }
 
  private:
+  // tells: whether the device rings when what this read finds changes.
+  std::uint8_t readDevice(std::uint16_t address, bool& tells) {
+    if (Uart* uart = uartAt(address)) return uart->read(address & 7);
+    if (auto [port, offset] = parallelAt(address); port) {
+      tells = tellsChanges(port);
+      return port->read(offset);
+    }
+    switch (address) {
+      case pic::masterMask: return interrupts_.readMask(0);
+      case pic::slaveMask: return interrupts_.readMask(1);
+      case pic::masterCommand: return interrupts_.readCommand(0);
+      case pic::slaveCommand: return interrupts_.readCommand(1);
+      case keyboardStatusPort: return pc::keyboardControllerStatus();
+      default: return nothingThere;
+    }
+  }
+
+  bool tellsChanges(const ParallelPort* port) const {
+    for (const PortSlot<ParallelPort>& slot : parallel_)
+      if (slot.device.get() == port) return slot.tellsChanges;
+    return false;
+  }
+
   template <typename Device>
   void configure(PortSlot<Device>& slot, PortFamily family, std::string name) {
     slot.name = std::move(name);
@@ -207,10 +229,14 @@ class PortSpace {
     SerialLine* raw = line.get();
     serial_[index].device = std::make_unique<Uart>(
         std::move(line), [this, index, n](bool level) { setIrqDriver(index, serialIrq(n), level); });
+    serial_[index].tellsChanges = true;
     raw->startWatching([this, index] {
       interrupts_.deliverHere([this, index] {
-        std::lock_guard lock(bus_);
-        if (Uart* uart = serial_[index].device.get()) uart->service();
+        {
+          std::lock_guard lock(bus_);
+          if (Uart* uart = serial_[index].device.get()) uart->service();
+        }
+        pc::noteOutsideChange();
       });
     });
   }
@@ -220,6 +246,7 @@ class PortSpace {
     ParallelLine* raw = line.get();
     parallel_[index].device =
         std::make_unique<ParallelPort>(std::move(line), [this, n] { interrupts_.pulse(parallelIrq(n)); });
+    parallel_[index].tellsChanges = raw->watchStatus(pc::noteOutsideChange);
     raw->startWatching([this, index] {
       interrupts_.deliverHere([this, index] {
         std::lock_guard lock(bus_);
@@ -264,6 +291,7 @@ class PortSpace {
   std::array<std::uint8_t, pic::lineCount> drivers_{};
   std::array<PortSlot<Uart>, serialPortCount> serial_;
   std::array<PortSlot<ParallelPort>, parallelPortCount> parallel_;
+  std::array<std::uint8_t, 0x10000> lastRead_{};
 };
 
 std::mutex spaceMutex;
@@ -285,10 +313,7 @@ PortSpace& space() {
 
 }  // namespace
 
-std::uint8_t readPort(std::uint16_t address) {
-  pc::markActive();
-  return space().read(address);
-}
+std::uint8_t readPort(std::uint16_t address) { return space().read(address); }
 
 void writePort(std::uint16_t address, std::uint8_t value) {
   pc::markActive();

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "cable_fixture.h"
+#include "pc/outside_changes.h"
 #include "ports/interrupt_controller.h"
 #include "ports/parallel_port.h"
 #include "ports/ports.h"
@@ -53,6 +56,36 @@ TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
   EXPECT_EQ((readPort(lpt2 + lptReg::status) >> 3) & 0x0F, 0x05);
   writePort(lpt1, 0x0A);
   EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0x80);
+}
+
+// A reader that comes late (it slept on the lines, or the host did not run it) still sees every
+// phase the other side showed, in order, each as long as it lasted; then the live pins.
+TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
+  joinLpt1AndLpt2();
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  for (std::uint8_t phase : {0x11, 0x01, 0x12}) {
+    writePort(lpt1, phase);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<std::uint8_t> seen{0};
+  auto start = std::chrono::steady_clock::now();
+  while (seen.size() < 4 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    std::uint8_t input = inputValue(lpt2);
+    if (seen.empty() || seen.back() != input) seen.push_back(input);
+  }
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 0x11, 0x01, 0x12}));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4)) << "each phase as long as it was";
+}
+
+TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
+  joinLpt1AndLpt2();
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  writePort(lpt1, 0x01);
+  writePort(lpt1, 0x02);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(inputValue(lpt2), 0x02);
 }
 
 TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {
@@ -104,15 +137,21 @@ TEST_F(LinkCable, RisingAckInterruptsWhileEnabled) {
   acks = 0;
   setInterruptVector(vectorOfIrq(5), ackRoutine);
   writePort(pic::masterMask, readPort(pic::masterMask) & ~0x20);
+  writePort(lpt2, 0);
+  // The receiving end tells of the pin changes after it has dealt with the edge they made.
+  std::uint64_t told = pc::outsideChanges();
   writePort(lpt1, 0x08);
   writePort(lpt1, 0x00);
-  EXPECT_FALSE(eventually([] { return acks.load() > 0; }, std::chrono::milliseconds(30)));
+  ASSERT_TRUE(eventually([told] { return pc::outsideChanges() > told; }));
+  EXPECT_EQ(acks.load(), 0) << "the port's interrupt is not enabled";
 
   writePort(lpt2 + lptReg::control, lptControl::irqEnable);
   writePort(lpt1, 0x08);
   EXPECT_TRUE(eventually([] { return acks.load() == 1; }));
+  told = pc::outsideChanges();
   writePort(lpt1, 0x00);
-  EXPECT_FALSE(eventually([] { return acks.load() > 1; }, std::chrono::milliseconds(30))) << "falling edge";
+  ASSERT_TRUE(eventually([told] { return pc::outsideChanges() > told; }));
+  EXPECT_EQ(acks.load(), 1) << "falling edge";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+
+#include "bench/shared_segment.h"
 #include "porttools/wave.h"
 #include "tests/e2e/program_run.h"
 
@@ -34,7 +36,12 @@ std::future<RunResult> start(const std::string& program, const std::filesystem::
   return std::async(std::launch::async, [request] { return runProgram(request); });
 }
 
-std::string cableName(const std::string& test) { return benchCable("porttools-" + test); }
+// A cable left by an earlier run, perhaps of an older layout, is removed first.
+std::string cableName(const std::string& test) {
+  std::string setting = benchCable("porttools-" + test);
+  bench::removeCable("parallel", setting.substr(setting.find(':') + 1));
+  return setting;
+}
 
 std::vector<std::string> rowsOf(const std::string& dump) {
   std::vector<std::string> rows;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 
+#include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/text.h"
+#include "pc/video.h"
 
 namespace pc {
 namespace {
@@ -93,6 +98,65 @@ TEST(Waits, LastAtLeastTheirTimeAndKeepServicing) {
   }
 
   setPresenter(nullptr);
+}
+
+TEST(PassSchedule, PassesFollowOneAnotherSoThatTheWorkBetweenThemDoesNotAddUp) {
+  using namespace std::chrono_literals;
+  PassTime t0{std::chrono::seconds(100)};
+  struct Case {
+    const char* what;
+    PassTime lastEnd;
+    PassTime now;
+    PassTime end;
+  };
+  const Case cases[] = {
+      {"a port read after the last pass", t0, t0 + 1us, t0 + 10us},
+      {"a pass behind after a sleep on the lines", t0, t0 + 2ms, t0 + 10us},
+      {"at the carry limit", t0, t0 + passCarryLimit, t0 + 10us},
+      {"after a longer break", t0, t0 + passCarryLimit + 1us, t0 + passCarryLimit + 11us},
+      {"the first pass of all", PassTime{}, t0, t0 + 10us},
+  };
+  for (const Case& c : cases) EXPECT_EQ(passEnd(c.lastEnd, c.now, 10us), c.end) << c.what;
+}
+
+// Records which key polls the service point turned into waits.
+class PollPresenter final : public Presenter {
+ public:
+  explicit PollPresenter(int& blocks) : blocks_(blocks) {}
+  void show(const VideoAdapter&) override {}
+  void gather(InputWait wait, int) override { blocks_ += wait == InputWait::Block; }
+  void beep(int, int) override {}
+  void bell() override {}
+  void close() override {}
+
+ private:
+  int& blocks_;
+};
+
+// Polls the keyboard on a fresh screen for up to 300 ms, drawing before each poll; true when a
+// poll became a wait.
+bool pollsSleep(const std::function<void(int)>& draw) {
+  int blocks = 0;
+  setPresenter(std::make_unique<PollPresenter>(blocks));
+  setVideoMode(VideoMode::Text80x25);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  for (int pass = 0; blocks == 0 && std::chrono::steady_clock::now() < end; ++pass) {
+    draw(pass);
+    keyPressed();
+  }
+  setPresenter(nullptr);
+  return blocks > 0;
+}
+
+TEST(IdlePolls, SleepWhenTheScreenStaysTheSameOrOnlyALoopCounterMoves) {
+  auto writeCount = [](int pass) {
+    gotoXY(1, 1);
+    write(std::to_string(pass % 10000));
+  };
+  EXPECT_TRUE(pollsSleep([](int) {})) << "nothing drawn";
+  EXPECT_TRUE(pollsSleep([](int) { write("\r"); gotoXY(1, 1); write("same text"); })) << "no cell changes";
+  EXPECT_TRUE(pollsSleep([&](int pass) { drawQuietly([&] { writeCount(pass); }); })) << "a pass counter";
+  EXPECT_FALSE(pollsSleep(writeCount)) << "a loop that draws something new each time is busy";
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ struct InterruptFixture : ::testing::Test {
     calls = 0;
     controller = &pic;
   }
+  // Serves what is due, as a device thread does after raising a line: on return every raised
+  // line that may be delivered has been, so "nothing came" needs no waiting and no fast machine.
+  void deliverFromADeviceThread() {
+    std::thread([this] { pic.deliverHere([] {}); }).join();
+  }
 };
 
 constexpr int irq4 = 4;
@@ -56,7 +61,7 @@ TEST_F(InterruptFixture, MaskedLineDeliversNothingUntilUnmasked) {
   pic.setVector(vectorOfIrq(irq4), countAndEndInterrupt);
   ASSERT_TRUE(pic.readMask(0) & irq4Bit);
   pic.setLine(irq4, true);
-  std::this_thread::sleep_for(30ms);
+  deliverFromADeviceThread();
   EXPECT_EQ(calls.load(), 0);
   pic.writeMask(0, pic.readMask(0) & ~irq4Bit);
   EXPECT_TRUE(waitForCalls(1));
@@ -91,7 +96,7 @@ TEST_F(InterruptFixture, LineInServiceWaitsForEndOfInterruptAndAStillHighLevelAs
   ASSERT_TRUE(waitForCalls(1));
   pic.setLine(irq4, false);
   pic.setLine(irq4, true);
-  std::this_thread::sleep_for(30ms);
+  deliverFromADeviceThread();
   EXPECT_EQ(calls.load(), 1);
   pic.writeCommand(0, pic::readIsr);
   EXPECT_EQ(pic.readCommand(0), irq4Bit);
@@ -106,8 +111,7 @@ TEST_F(InterruptFixture, LevelThatDropsBeforeDeliveryIsForgottenButAPulseIsKept)
   pic.setLine(irq4, false);
   pic.pulse(7);
   pic.writeMask(0, 0);
-  ASSERT_TRUE(waitForCalls(1));
-  std::this_thread::sleep_for(30ms);
+  deliverFromADeviceThread();
   EXPECT_EQ(calls.load(), 1);
 }
 
@@ -116,7 +120,7 @@ TEST_F(InterruptFixture, SlaveLinesUseVectorsFrom0x70AndNeedTheCascade) {
   pic.writeMask(1, 0);
   pic.writeMask(0, 0xFF);
   pic.setLine(10, true);
-  std::this_thread::sleep_for(30ms);
+  deliverFromADeviceThread();
   EXPECT_EQ(calls.load(), 0);
   pic.writeMask(0, 0);
   EXPECT_TRUE(waitForCalls(1));
