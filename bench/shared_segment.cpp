@@ -68,9 +68,10 @@ FolderResult chooseCableFolder(const std::string& runtimeRoot, const std::string
   return sharedFolder(sharedRoot + "/labkit-" + std::to_string(uid), uid);
 }
 
-// Named anew whenever a cable's layout changes, so that a cable an older version left behind is
-// neither taken for one of this version's nor in its way.
-constexpr const char* cableFormat = "v2";
+// Named anew whenever a cable's layout changes (bench/null_modem_cable.cpp, bench/link_cable.cpp),
+// so that a cable an older version left behind is neither taken for one of this version's nor in
+// its way.
+constexpr const char* cableFormat = "v3";
 
 FolderResult cablePath(const std::string& kind, const std::string& cableName) {
   const FolderResult& folder = thisUsersFolder();

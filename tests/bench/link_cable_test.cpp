@@ -62,6 +62,7 @@ TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
 // phase the other side showed, in order, each as long as it lasted; then the live pins.
 TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
   joinLpt1AndLpt2();
+  writePort(lpt2, 0);  // the reader is there before the sender shows its lines
   writePort(lpt1, 0);
   EXPECT_EQ(inputValue(lpt2), 0);
   for (std::uint8_t phase : {0x11, 0x01, 0x12}) {
@@ -80,6 +81,7 @@ TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
 
 TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
   joinLpt1AndLpt2();
+  writePort(lpt2, 0);  // the reader is there before the sender shows its lines
   writePort(lpt1, 0);
   EXPECT_EQ(inputValue(lpt2), 0);
   writePort(lpt1, 0x01);
