@@ -109,7 +109,8 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
   for (const GraphicsScreen& screen : screens) {
     const std::vector<std::string> texts = headlessTexts(screen);
     ASSERT_FALSE(texts.empty()) << screen.name;
-    for (auto [columns, rows] : screen.sizes) {
+    for (const auto& size : screen.sizes) {
+      const int columns = size.first, rows = size.second;
       SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(columns) + "x" + std::to_string(rows));
       auto environment = screen.environment;
       environment.insert(environment.end(), {{"LABKIT_SCREEN", "terminal"}, {"LABKIT_TERMINAL_GRAPHICS", "symbols"},
@@ -130,7 +131,9 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
 
 TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
   // Sixels give colours in percent.
-  for (auto [protocol, tolerance] : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
+  for (const auto& kind : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
+    const char* protocol = kind.first;
+    const int tolerance = kind.second;
     for (const GraphicsScreen& screen : screens) {
       SCOPED_TRACE(std::string(screen.name) + " in " + protocol);
       const pc::PngPicture picture = pc::readPng((headlessDump(screen, "pixels") / "screen.png").string());
