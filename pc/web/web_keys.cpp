@@ -1,0 +1,74 @@
+#include "pc/web/web_keys.h"
+
+#include <array>
+
+#include "pc/cp865.h"
+
+namespace pc {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+constexpr std::array<NamedKey, 24> namedKeys{{
+    {"Enter", {ascii::Enter, 0x1C}},
+    {"Escape", {ascii::Esc, 0x01}},
+    {"Tab", {ascii::Tab, 0x0F}},
+    {"Backspace", {ascii::Backspace, 0x0E}},
+    {"F1", {0, scan::F1}},
+    {"F2", {0, scan::F2}},
+    {"F3", {0, scan::F3}},
+    {"F4", {0, scan::F4}},
+    {"F5", {0, scan::F5}},
+    {"F6", {0, scan::F6}},
+    {"F7", {0, scan::F7}},
+    {"F8", {0, scan::F8}},
+    {"F9", {0, scan::F9}},
+    {"F10", {0, scan::F10}},
+    {"ArrowUp", {0, scan::Up}},
+    {"ArrowDown", {0, scan::Down}},
+    {"ArrowLeft", {0, scan::Left}},
+    {"ArrowRight", {0, scan::Right}},
+    {"Home", {0, scan::Home}},
+    {"End", {0, scan::End}},
+    {"PageUp", {0, scan::PgUp}},
+    {"PageDown", {0, scan::PgDn}},
+    {"Insert", {0, scan::Ins}},
+    {"Delete", {0, scan::Del}},
+}};
+
+std::optional<char> letterOf(std::string_view key) {
+  if (key.size() != 1) return std::nullopt;
+  char c = key[0];
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return c;
+  return std::nullopt;
+}
+
+// One code point of UTF-8, as a key's name for a printable character is.
+bool isOneCharacter(std::string_view key) {
+  if (key.empty()) return false;
+  auto lead = static_cast<unsigned char>(key[0]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  return length == key.size();
+}
+
+}  // namespace
+
+std::optional<Key> keyForKeyboardEvent(std::string_view key, bool ctrl) {
+  if (ctrl) {
+    if (std::optional<char> letter = letterOf(key)) return charKey(ascii::ctrl(*letter));
+    if (key == "ArrowLeft") return extendedKey(scan::CtrlLeft);
+    if (key == "ArrowRight") return extendedKey(scan::CtrlRight);
+  }
+  for (const NamedKey& k : namedKeys)
+    if (k.name == key) return k.key;
+  if (ctrl || !isOneCharacter(key)) return std::nullopt;
+  std::string code = toCp865(key);
+  if (code.size() != 1 || (code == "?" && key != "?")) return std::nullopt;
+  return charKey(static_cast<std::uint8_t>(code[0]));
+}
+
+}  // namespace pc

@@ -1,0 +1,91 @@
+// One program in one panel: its worker draws through labkitDraw, the page's keys go to it through
+// labkitKey, its tones play through labkitBeep, and the files it writes are kept in the browser's
+// storage (a folder of its own, saved a moment after each change and when the panel closes).
+const params = new URLSearchParams(location.search);
+const program = params.get('program');
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const status = document.getElementById('status');
+const messages = document.getElementById('messages');
+const home = '/home/' + program;
+let audio = null;
+let running = false;
+
+window.labkit = { firstScreenMs: null, frames: 0, exitCode: null };
+
+window.labkitDraw = (heap, address, width, height) => {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const pixels = new Uint8ClampedArray(width * height * 4);
+  pixels.set(heap.subarray(address, address + pixels.length));
+  context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (labkit.firstScreenMs === null) labkit.firstScreenMs = performance.now();
+  labkit.frames++;
+};
+
+window.labkitBeep = (frequency, durationMs) => {
+  if (!audio) audio = new AudioContext();
+  const tone = audio.createOscillator();
+  const level = audio.createGain();
+  tone.type = 'square';
+  tone.frequency.value = frequency;
+  level.gain.value = 0.1;
+  tone.connect(level).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + durationMs / 1000);
+};
+
+window.addEventListener('keydown', (event) => {
+  if (!running) return;
+  // AltGr comes as Ctrl and Alt together; its characters (@, £, $ on a Danish keyboard) are text.
+  const ctrl = event.ctrlKey && !event.altKey;
+  if (Module.ccall('labkitKey', 'number', ['string', 'number'], [event.key, ctrl ? 1 : 0])) event.preventDefault();
+});
+
+function saveFiles() {
+  if (running || labkit.exitCode !== null) FS.syncfs(false, () => {});
+}
+
+function environment() {
+  // No cables between panels yet: every port is absent unless the page says otherwise.
+  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4'])
+    ENV['LABKIT_' + port] = params.get(port) || 'none';
+  if (program === 'iokasse' && !params.get('LPT1')) ENV.LABKIT_LPT1 = 'iobox';
+}
+
+function keepFiles() {
+  FS.mkdirTree(home);
+  FS.mount(FS.filesystems.IDBFS, {}, home);
+  addRunDependency('files');
+  FS.syncfs(true, (error) => {
+    if (error) messages.textContent += 'The browser keeps no files: ' + error + '\n';
+    FS.chdir(home);
+    removeRunDependency('files');
+  });
+}
+
+var Module = {
+  arguments: params.getAll('arg'),
+  preRun: [environment, keepFiles],
+  print: (text) => { messages.textContent += text + '\n'; },
+  printErr: (text) => { messages.textContent += text + '\n'; },
+  onRuntimeInitialized: () => {
+    running = true;
+    canvas.focus();
+    setInterval(saveFiles, 2000);
+  },
+  onExit: (code) => {
+    running = false;
+    labkit.exitCode = code;
+    status.textContent = program + ' has ended (exit code ' + code + ').';
+    FS.syncfs(false, () => {});
+  },
+};
+
+window.addEventListener('pagehide', saveFiles);
+document.title = program;
+const script = document.createElement('script');
+script.src = program + '.js';
+document.body.appendChild(script);

@@ -1,0 +1,88 @@
+// Runs one program in a headless Chromium, plays a key script on its page, and compares each
+// snapped canvas pixel for pixel with the headless run's PNG of the same name.
+//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
+import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { startBrowser } from './devtools.mjs';
+import { parseKeyScript } from './key_script.mjs';
+import { decodePng, encodePng } from './png.mjs';
+
+const [chromium, url, scriptFile, expectedDir, outDir] = process.argv.slice(2);
+const idleLimitMs = 5000;
+const startLimitMs = 30000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(page, expression, limitMs) {
+  const end = Date.now() + limitMs;
+  while (Date.now() < end) {
+    if (await page.evaluate(expression)) return true;
+    await sleep(10);
+  }
+  return false;
+}
+
+async function press(page, { key, ctrl }) {
+  const modifiers = ctrl ? 2 : 0;
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, modifiers });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, modifiers });
+}
+
+async function canvasPicture(page) {
+  const { width, height, base64 } = await page.evaluate(`(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  })()`);
+  return { width, height, rgb: Buffer.from(base64, 'base64') };
+}
+
+function difference(shown, expected) {
+  if (shown.width !== expected.width || shown.height !== expected.height)
+    return `the canvas is ${shown.width}x${shown.height}, the headless picture ${expected.width}x${expected.height}`;
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < shown.rgb.length; i += 3) {
+    if (shown.rgb[i] === expected.rgb[i] && shown.rgb[i + 1] === expected.rgb[i + 1] && shown.rgb[i + 2] === expected.rgb[i + 2]) continue;
+    count++;
+    if (!first) first = [(i / 3) % shown.width, Math.floor(i / 3 / shown.width)];
+  }
+  return count === 0 ? null : `${count} pixels differ, the first at (${first[0]}, ${first[1]})`;
+}
+
+async function main() {
+  mkdirSync(outDir, { recursive: true });
+  const steps = parseKeyScript(readFileSync(scriptFile, 'utf8'));
+  const browser = await startBrowser(chromium);
+  let failures = 0;
+  try {
+    const page = await browser.openPage(url);
+    if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs)))
+      throw new Error('no screen was drawn on the page: ' + (await page.evaluate('document.body.innerText')));
+    console.log(`first screen: ${Math.round(await page.evaluate('labkit.firstScreenMs'))} ms after the page began to load`);
+    for (const step of steps) {
+      if (step.press) await press(page, step.press);
+      else if (step.waitMs) await sleep(step.waitMs);
+      else if (step.idle) {
+        if (!(await until(page, "Module.ccall('labkitIdleWaits', 'number', [], []) > 0", idleLimitMs)))
+          console.log('idle: the program did not wait for a key within 5 s');
+      } else if (step.snap) {
+        const shown = await canvasPicture(page);
+        writeFileSync(join(outDir, step.snap + '.png'), encodePng(shown));
+        const problem = difference(shown, decodePng(readFileSync(join(expectedDir, step.snap + '.png'))));
+        console.log(`${step.snap}: ${problem ?? 'the same as the headless picture'}`);
+        if (problem) failures++;
+      }
+    }
+  } finally {
+    browser.close();
+  }
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
