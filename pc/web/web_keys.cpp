@@ -55,9 +55,15 @@ bool isOneCharacter(std::string_view key) {
   return length == key.size();
 }
 
-}  // namespace
+std::optional<int> keypadDigit(std::string_view code) {
+  constexpr std::string_view prefix = "Numpad";
+  if (code.size() != prefix.size() + 1 || code.substr(0, prefix.size()) != prefix) return std::nullopt;
+  char digit = code.back();
+  if (digit < '0' || digit > '9') return std::nullopt;
+  return digit - '0';
+}
 
-std::optional<Key> keyForKeyboardEvent(std::string_view key, bool ctrl) {
+std::optional<Key> keyOf(std::string_view key, bool ctrl, bool leftAlt) {
   if (ctrl) {
     if (std::optional<char> letter = letterOf(key)) return charKey(ascii::ctrl(*letter));
     if (key == "ArrowLeft") return extendedKey(scan::CtrlLeft);
@@ -65,10 +71,31 @@ std::optional<Key> keyForKeyboardEvent(std::string_view key, bool ctrl) {
   }
   for (const NamedKey& k : namedKeys)
     if (k.name == key) return k.key;
-  if (ctrl || !isOneCharacter(key)) return std::nullopt;
-  std::string code = toCp865(key);
-  if (code.size() != 1 || (code == "?" && key != "?")) return std::nullopt;
-  return charKey(static_cast<std::uint8_t>(code[0]));
+  if (ctrl || leftAlt || !isOneCharacter(key)) return std::nullopt;
+  std::string character = toCp865(key);
+  if (character.size() != 1 || (character == "?" && key != "?")) return std::nullopt;
+  return charKey(static_cast<std::uint8_t>(character[0]));
+}
+
+}  // namespace
+
+PageKeyDown pageKeyDown(PageKeyboard& keyboard, std::string_view key, std::string_view code, bool ctrl, bool leftAlt) {
+  if (leftAlt) {
+    if (std::optional<int> digit = keypadDigit(code)) {
+      keyboard.altCodeActive = true;
+      keyboard.altCodeValue = (keyboard.altCodeValue * 10 + *digit) % 256;
+      return {std::nullopt, true};
+    }
+  }
+  std::optional<Key> dosKey = keyOf(key, ctrl, leftAlt);
+  return {dosKey, dosKey.has_value()};
+}
+
+std::optional<Key> pageLeftAltUp(PageKeyboard& keyboard) {
+  std::optional<Key> key;
+  if (keyboard.altCodeActive && keyboard.altCodeValue != 0) key = charKey(static_cast<std::uint8_t>(keyboard.altCodeValue));
+  keyboard = PageKeyboard{};
+  return key;
 }
 
 }  // namespace pc

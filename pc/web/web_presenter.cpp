@@ -109,12 +109,11 @@ std::unique_ptr<Presenter> makeHeadlessPresenter(std::string&) { return makeWebP
 
 }  // namespace pc
 
-// Called by the page for each key press; true when the key was one for the program, so that the
-// page keeps it from the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int labkitKey(const char* key, int ctrl) {
-  std::optional<pc::Key> dosKey = pc::keyForKeyboardEvent(key, ctrl != 0);
-  if (!dosKey) return 0;
-  pc::pushKey(*dosKey);
+namespace {
+
+// A key for the program: into the buffer, and a program blocked on the keyboard wakes.
+void deliver(pc::Key key) {
+  pc::pushKey(key);
   pc::KeyArrival& k = pc::keyArrival();
   k.idleWaits.store(0);
   {
@@ -122,7 +121,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int labkitKey(const char* key, int ctrl) {
     ++k.count;
   }
   k.arrived.notify_all();
-  return 1;
+}
+
+pc::PageKeyboard pageKeyboard;  // touched on the page's thread only
+
+}  // namespace
+
+// Called by the page for each key press (modifiers: 1 Ctrl, 2 the left Alt); true when the key was
+// the program's, so that the page keeps it from the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int labkitKeyDown(const char* key, const char* code, int modifiers) {
+  pc::PageKeyDown down = pc::pageKeyDown(pageKeyboard, key, code, (modifiers & 1) != 0, (modifiers & 2) != 0);
+  if (down.key) deliver(*down.key);
+  return down.taken ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void labkitLeftAltUp() {
+  if (std::optional<pc::Key> key = pc::pageLeftAltUp(pageKeyboard)) deliver(*key);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int labkitIdleWaits() { return pc::keyArrival().idleWaits.load(); }

@@ -10,6 +10,7 @@ const messages = document.getElementById('messages');
 const home = '/home/' + program;
 let audio = null;
 let running = false;
+let altHeld = false;  // the left Alt, followed through its own events
 
 window.labkit = { firstScreenMs: null, frames: 0, exitCode: null };
 
@@ -41,7 +42,17 @@ window.addEventListener('keydown', (event) => {
   if (!running) return;
   // AltGr comes as Ctrl and Alt together; its characters (@, £, $ on a Danish keyboard) are text.
   const ctrl = event.ctrlKey && !event.altKey;
-  if (Module.ccall('labkitKey', 'number', ['string', 'number'], [event.key, ctrl ? 1 : 0])) event.preventDefault();
+  if (event.code === 'AltLeft') altHeld = true;
+  const modifiers = (ctrl ? 1 : 0) | (altHeld ? 2 : 0);
+  if (Module.ccall('labkitKeyDown', 'number', ['string', 'string', 'number'], [event.key, event.code, modifiers]))
+    event.preventDefault();
+});
+
+window.addEventListener('keyup', (event) => {
+  if (!running || event.code !== 'AltLeft') return;
+  altHeld = false;
+  Module.ccall('labkitLeftAltUp', null, [], []);
+  event.preventDefault();
 });
 
 function saveFiles() {
