@@ -12,7 +12,7 @@ let audio = null;
 let running = false;
 let altHeld = false;  // the left Alt, followed through its own events
 
-window.labkit = { firstScreenMs: null, frames: 0, exitCode: null };
+window.labkit = { firstScreenMs: null, frames: 0, exitCode: null, savesAfterExit: 0 };
 
 window.labkitDraw = (heap, address, width, height) => {
   if (canvas.width !== width || canvas.height !== height) {
@@ -91,7 +91,7 @@ var Module = {
     running = false;
     labkit.exitCode = code;
     status.textContent = program + ' has ended (exit code ' + code + ').';
-    FS.syncfs(false, () => {});
+    FS.syncfs(false, () => labkit.savesAfterExit++);
   },
 };
 

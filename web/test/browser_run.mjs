@@ -1,13 +1,15 @@
 // Runs one program in a headless Chromium, plays a key script on its page, and compares each
 // snapped canvas pixel for pixel with the headless run's PNG of the same name.
-//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
+// With FILES_DIR and names, the files the program wrote must be kept in the browser's storage over
+// a new load of the page, as the headless run wrote them into FILES_DIR.
+//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR [FILES_DIR NAME...]
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { startBrowser } from './devtools.mjs';
 import { parseKeyScript } from './key_script.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
-const [chromium, url, scriptFile, expectedDir, outDir] = process.argv.slice(2);
+const [chromium, url, scriptFile, expectedDir, outDir, filesDir, ...keptFiles] = process.argv.slice(2);
 const idleLimitMs = 5000;
 const startLimitMs = 30000;
 
@@ -22,10 +24,42 @@ async function until(page, expression, limitMs) {
   return false;
 }
 
-async function press(page, { key, ctrl }) {
-  const modifiers = ctrl ? 2 : 0;
-  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, modifiers });
-  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, modifiers });
+const altModifier = 1;
+const ctrlModifier = 2;
+
+async function tap(page, key, code, modifiers) {
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code, modifiers });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, modifiers });
+}
+
+async function press(page, { key, ctrl, altCode }) {
+  if (altCode === undefined) return tap(page, key, '', ctrl ? ctrlModifier : 0);
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Alt', code: 'AltLeft', modifiers: altModifier });
+  for (const digit of String(altCode)) await tap(page, digit, 'Numpad' + digit, altModifier);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Alt', code: 'AltLeft', modifiers: 0 });
+}
+
+// After the program has ended and its files are saved, the page is loaded again: what the browser
+// kept must be what the headless run wrote.
+async function compareKeptFiles(page, filesDir, names) {
+  let failures = 0;
+  if (!(await until(page, 'labkit.exitCode !== null && labkit.savesAfterExit > 0', startLimitMs))) {
+    console.log('files: the program did not end, or its files were not saved');
+    return 1;
+  }
+  await page.send('Page.reload', {});
+  await sleep(100);
+  if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs))) return 1;
+  for (const name of names) {
+    const kept = await page.evaluate(`(() => {
+      try { return btoa(String.fromCharCode(...FS.readFile(${JSON.stringify(name)}))); } catch { return null; }
+    })()`);
+    const wanted = readFileSync(join(filesDir, name));
+    const same = kept !== null && Buffer.from(kept, 'base64').equals(wanted);
+    console.log(`${name}: ${kept === null ? 'not kept by the browser' : same ? 'kept by the browser as the headless run wrote it' : 'kept, but not as the headless run wrote it'}`);
+    if (!same) failures++;
+  }
+  return failures;
 }
 
 async function canvasPicture(page) {
@@ -76,6 +110,7 @@ async function main() {
         if (problem) failures++;
       }
     }
+    if (keptFiles.length > 0) failures += await compareKeptFiles(page, filesDir, keptFiles);
   } finally {
     browser.close();
   }

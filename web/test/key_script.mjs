@@ -12,26 +12,30 @@ for (let c = 65; c <= 90; c++) named['Ctrl-' + String.fromCharCode(c)] = { key: 
 
 const controlKeys = { 8: 'Backspace', 9: 'Tab', 13: 'Enter', 27: 'Escape' };
 
-// The key press that types one character of a `type` step.
-function pressOf(code) {
+// The key press that types one character of a `type` step: \xNN codes that no key gives are
+// typed as Alt codes on the keypad, as a user types them.
+function pressOf({ code, byte }) {
   if (controlKeys[code]) return { key: controlKeys[code] };
   if (code >= 1 && code <= 26) return { key: String.fromCharCode(code + 96), ctrl: true };
-  if (code >= 32 && code < 127) return { key: String.fromCharCode(code), text: true };
-  throw new Error(`character ${code} cannot be typed in the page test yet`);
+  if (!byte && code >= 32 && code !== 127) return { key: String.fromCodePoint(code) };
+  return { altCode: code };
 }
 
 function typedCodes(text) {
   const codes = [];
   for (let i = 0; i < text.length; i++) {
     if (text[i] !== '\\') {
-      codes.push(text.charCodeAt(i));
+      const code = text.codePointAt(i);
+      codes.push({ code });
+      if (code > 0xFFFF) i++;
       continue;
     }
     const next = text[++i];
     const escapes = { r: 13, e: 27, t: 9, b: 8, '\\': 92 };
-    if (next in escapes) codes.push(escapes[next]);
+    if (next in escapes) codes.push({ code: escapes[next] });
     else if (next === 'x') {
-      codes.push(parseInt(text.substr(i + 1, 2), 16));
+      const code = parseInt(text.substr(i + 1, 2), 16);
+      codes.push({ code, byte: true });
       i += 2;
     } else throw new Error('unknown escape \\' + next);
   }
