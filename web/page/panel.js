@@ -1,6 +1,7 @@
 // One program in one panel: its worker draws through labkitDraw, the page's keys go to it through
-// labkitKey, its tones play through labkitBeep, and the files it writes are kept in the browser's
-// storage (a folder of its own, saved a moment after each change and when the panel closes).
+// labkitKeyDown, its tones play through labkitBeep, and the files it writes are kept in the browser's
+// storage (a folder of its own, saved every two seconds, when the program ends and when the panel
+// goes).
 const params = new URLSearchParams(location.search);
 const program = params.get('program');
 const canvas = document.getElementById('screen');
