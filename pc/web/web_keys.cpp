@@ -12,21 +12,11 @@ struct NamedKey {
   Key key;
 };
 
-constexpr std::array<NamedKey, 24> namedKeys{{
+constexpr std::array<NamedKey, 14> namedKeys{{
     {"Enter", {ascii::Enter, 0x1C}},
     {"Escape", {ascii::Esc, 0x01}},
     {"Tab", {ascii::Tab, 0x0F}},
     {"Backspace", {ascii::Backspace, 0x0E}},
-    {"F1", {0, scan::F1}},
-    {"F2", {0, scan::F2}},
-    {"F3", {0, scan::F3}},
-    {"F4", {0, scan::F4}},
-    {"F5", {0, scan::F5}},
-    {"F6", {0, scan::F6}},
-    {"F7", {0, scan::F7}},
-    {"F8", {0, scan::F8}},
-    {"F9", {0, scan::F9}},
-    {"F10", {0, scan::F10}},
     {"ArrowUp", {0, scan::Up}},
     {"ArrowDown", {0, scan::Down}},
     {"ArrowLeft", {0, scan::Left}},
@@ -38,6 +28,18 @@ constexpr std::array<NamedKey, 24> namedKeys{{
     {"Insert", {0, scan::Ins}},
     {"Delete", {0, scan::Del}},
 }};
+
+// F1 to F10, whose scan codes follow one another.
+std::optional<Key> functionKey(std::string_view key) {
+  if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return std::nullopt;
+  int number = 0;
+  for (char digit : key.substr(1)) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    number = number * 10 + (digit - '0');
+  }
+  if (number < 1 || number > 10 || key[1] == '0') return std::nullopt;
+  return extendedKey(static_cast<std::uint8_t>(scan::F1 + number - 1));
+}
 
 std::optional<char> letterOf(std::string_view key) {
   if (key.size() != 1) return std::nullopt;
@@ -71,6 +73,7 @@ std::optional<Key> keyOf(std::string_view key, bool ctrl, bool leftAlt) {
   }
   for (const NamedKey& k : namedKeys)
     if (k.name == key) return k.key;
+  if (std::optional<Key> f = functionKey(key)) return f;
   if (ctrl || leftAlt || !isOneCharacter(key)) return std::nullopt;
   std::string character = toCp865(key);
   if (character.size() != 1 || (character == "?" && key != "?")) return std::nullopt;

@@ -16,7 +16,9 @@ PageKeyDown press(std::string_view key, bool ctrl = false, std::string_view code
 TEST(WebKeys, NamedKeysGiveTheirBiosWords) {
   const std::pair<const char*, Key> rows[] = {
       {"Enter", {13, 0x1C}},     {"Escape", {27, 0x01}},   {"Tab", {9, 0x0F}},       {"Backspace", {8, 0x0E}},
-      {"F1", {0, 0x3B}},         {"F5", {0, 0x3F}},        {"F10", {0, 0x44}},       {"Home", {0, 0x47}},
+      {"F1", {0, 0x3B}},         {"F2", {0, 0x3C}},        {"F3", {0, 0x3D}},        {"F4", {0, 0x3E}},
+      {"F5", {0, 0x3F}},         {"F6", {0, 0x40}},        {"F7", {0, 0x41}},        {"F8", {0, 0x42}},
+      {"F9", {0, 0x43}},         {"F10", {0, 0x44}},       {"Home", {0, 0x47}},
       {"ArrowUp", {0, 0x48}},    {"PageUp", {0, 0x49}},    {"ArrowLeft", {0, 0x4B}}, {"ArrowRight", {0, 0x4D}},
       {"End", {0, 0x4F}},        {"ArrowDown", {0, 0x50}}, {"PageDown", {0, 0x51}},  {"Insert", {0, 0x52}},
       {"Delete", {0, 0x53}},
@@ -37,7 +39,7 @@ TEST(WebKeys, CharactersComeInCodePage865) {
 }
 
 TEST(WebKeys, KeysThePcLacksAreNotTaken) {
-  for (const char* name : {"F11", "Shift", "Control", "Meta", "€", "CapsLock", "ab", ""}) {
+  for (const char* name : {"F11", "F0", "F01", "Fx", "Shift", "Control", "Meta", "€", "CapsLock", "ab", ""}) {
     PageKeyDown down = press(name);
     EXPECT_EQ(down.key, std::nullopt) << name;
     EXPECT_FALSE(down.taken) << name;
