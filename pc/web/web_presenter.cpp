@@ -1,6 +1,6 @@
 // The web presenter, for the WebAssembly build: the program runs in a worker, and the page's own
 // thread draws what the shared screen renderer made on the page's canvas (labkitDraw), takes the
-// keyboard events (labkitKey, below) and plays tones through Web Audio (labkitBeep). All three
+// keyboard events (labkitKeyDown, below) and plays tones through Web Audio (labkitBeep). All three
 // presenter factories give it, so that every program finds its screen in the page.
 #include <emscripten.h>
 
