@@ -13,7 +13,7 @@ let audio = null;
 let running = false;
 let altHeld = false;  // the left Alt, followed through its own events
 
-window.labkit = { firstScreenMs: null, frames: 0, exitCode: null, savesAfterExit: 0 };
+window.labkit = { firstScreenMs: null, frames: 0, exitCode: null, savesAfterExit: 0, tones: [] };
 
 window.labkitDraw = (heap, address, width, height) => {
   if (canvas.width !== width || canvas.height !== height) {
@@ -28,6 +28,7 @@ window.labkitDraw = (heap, address, width, height) => {
 };
 
 window.labkitBeep = (frequency, durationMs) => {
+  labkit.tones.push(`${frequency} ${durationMs}`);
   if (!audio) audio = new AudioContext();
   const tone = audio.createOscillator();
   const level = audio.createGain();

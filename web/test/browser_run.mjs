@@ -3,7 +3,7 @@
 // With FILES_DIR and names, the files the program wrote must be kept in the browser's storage over
 // a new load of the page, as the headless run wrote them into FILES_DIR.
 //   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR [FILES_DIR NAME...]
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { startBrowser } from './devtools.mjs';
 import { parseKeyScript } from './key_script.mjs';
@@ -37,6 +37,20 @@ async function press(page, { key, ctrl, altCode }) {
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Alt', code: 'AltLeft', modifiers: altModifier });
   for (const digit of String(altCode)) await tap(page, digit, 'Numpad' + digit, altModifier);
   await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Alt', code: 'AltLeft', modifiers: 0 });
+}
+
+// The tones the page played, as the headless run listed them (its bell is the 800 Hz tone).
+async function compareTones(page, soundLog) {
+  const listed = existsSync(soundLog) ? readFileSync(soundLog, 'utf8').split('\n').filter((line) => line !== '') : [];
+  const wanted = listed.map((line) => (line === 'bell' ? '800 120' : line.replace(/^beep /, '')));
+  const played = await page.evaluate('labkit.tones');
+  if (played.join(',') === wanted.join(',')) {
+    const told = played.map((tone) => tone.replace(' ', ' Hz for ') + ' ms');
+    if (wanted.length > 0) console.log(`tones: ${told.join(', ')}, as in the headless run`);
+    return 0;
+  }
+  console.log(`tones: the page played [${played.join(', ')}], the headless run [${wanted.join(', ')}]`);
+  return 1;
 }
 
 // After the program has ended and its files are saved, the page is loaded again: what the browser
@@ -110,6 +124,7 @@ async function main() {
         if (problem) failures++;
       }
     }
+    failures += await compareTones(page, join(expectedDir, 'sound.log'));
     if (keptFiles.length > 0) failures += await compareKeptFiles(page, filesDir, keptFiles);
   } finally {
     browser.close();
