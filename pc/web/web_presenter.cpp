@@ -140,3 +140,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void labkitLeftAltUp() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int labkitIdleWaits() { return pc::keyArrival().idleWaits.load(); }
+
+// A full buffer drops the next key, as the PC's does; a page that types for the user waits instead.
+extern "C" EMSCRIPTEN_KEEPALIVE int labkitKeyBufferFull() { return pc::keyBufferFull() ? 1 : 0; }

@@ -57,6 +57,33 @@ window.addEventListener('keyup', (event) => {
   event.preventDefault();
 });
 
+// The program's folder as download links, brought up to date whenever the list is opened.
+function listFiles() {
+  const list = document.getElementById('file-list');
+  list.replaceChildren();
+  for (const name of FS.readdir(home).filter((n) => n !== '.' && n !== '..').sort()) {
+    if (!FS.isFile(FS.stat(home + '/' + name).mode)) continue;
+    const link = document.createElement('a');
+    link.textContent = name;
+    link.download = name;
+    link.href = URL.createObjectURL(new Blob([FS.readFile(home + '/' + name)]));
+    const item = document.createElement('li');
+    item.appendChild(link);
+    list.appendChild(item);
+  }
+}
+
+// Uploaded files go into the program's folder, under their own names, for the program to read.
+async function uploadFiles(input) {
+  for (const file of input.files) FS.writeFile(home + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+  input.value = '';
+  saveFiles();
+  listFiles();
+}
+
+document.getElementById('files').addEventListener('toggle', (event) => { if (event.target.open) listFiles(); });
+document.getElementById('upload').addEventListener('change', (event) => uploadFiles(event.target));
+
 function saveFiles() {
   if (running || labkit.exitCode !== null) FS.syncfs(false, () => {});
 }

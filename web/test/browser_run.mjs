@@ -18,7 +18,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function until(page, expression, limitMs) {
   const end = Date.now() + limitMs;
   while (Date.now() < end) {
-    if (await page.evaluate(expression)) return true;
+    // A page still loading has no place to evaluate in yet.
+    if (await page.evaluate(expression).catch(() => false)) return true;
     await sleep(10);
   }
   return false;
@@ -65,12 +66,19 @@ async function compareKeptFiles(page, filesDir, names) {
   await sleep(100);
   if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs))) return 1;
   for (const name of names) {
-    const kept = await page.evaluate(`(() => {
-      try { return btoa(String.fromCharCode(...FS.readFile(${JSON.stringify(name)}))); } catch { return null; }
+    // Through the panel's download link, as a user gets the file.
+    const kept = await page.evaluate(`(async () => {
+      const files = document.getElementById('files');
+      files.open = true;
+      listFiles();
+      const link = [...files.querySelectorAll('a')].find((a) => a.download === ${JSON.stringify(name)});
+      if (!link) return null;
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      return btoa(String.fromCharCode(...bytes));
     })()`);
     const wanted = readFileSync(join(filesDir, name));
     const same = kept !== null && Buffer.from(kept, 'base64').equals(wanted);
-    console.log(`${name}: ${kept === null ? 'not kept by the browser' : same ? 'kept by the browser as the headless run wrote it' : 'kept, but not as the headless run wrote it'}`);
+    console.log(`${name}: ${kept === null ? 'not kept by the browser' : same ? 'kept by the browser and downloaded as the headless run wrote it' : 'kept, but not as the headless run wrote it'}`);
     if (!same) failures++;
   }
   return failures;
@@ -111,7 +119,11 @@ async function main() {
       throw new Error('no screen was drawn on the page: ' + (await page.evaluate('document.body.innerText')));
     console.log(`first screen: ${Math.round(await page.evaluate('labkit.firstScreenMs'))} ms after the page began to load`);
     for (const step of steps) {
-      if (step.press) await press(page, step.press);
+      if (step.press) {
+        // Typed at the pace the program takes the keys, as the headless run types them.
+        await until(page, "Module.ccall('labkitKeyBufferFull', 'number', [], []) === 0", idleLimitMs);
+        await press(page, step.press);
+      }
       else if (step.waitMs) await sleep(step.waitMs);
       else if (step.idle) {
         if (!(await until(page, "Module.ccall('labkitIdleWaits', 'number', [], []) > 0", idleLimitMs)))
