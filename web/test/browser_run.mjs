@@ -1,15 +1,31 @@
 // Runs one program in a headless Chromium, plays a key script on its page, and compares each
 // snapped canvas pixel for pixel with the headless run's PNG of the same name.
-// With FILES_DIR and names, the files the program wrote must be kept in the browser's storage over
-// a new load of the page, as the headless run wrote them into FILES_DIR.
-//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR [FILES_DIR NAME...]
+// With --kept, the files the program wrote must be kept in the browser's storage over a new load of
+// the page, as the headless run wrote them into FILES_DIR; with --upload, the files are uploaded
+// through the panel before the script starts.
+//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
+//        [--kept FILES_DIR NAME...] [--upload FILE...]
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { startBrowser } from './devtools.mjs';
 import { parseKeyScript } from './key_script.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
-const [chromium, url, scriptFile, expectedDir, outDir, filesDir, ...keptFiles] = process.argv.slice(2);
+const [chromium, url, scriptFile, expectedDir, outDir, ...options] = process.argv.slice(2);
+const { filesDir, keptFiles, uploads } = parseOptions(options);
+
+function parseOptions(words) {
+  const parsed = { filesDir: null, keptFiles: [], uploads: [] };
+  let list = null;
+  for (const word of words) {
+    if (word === '--kept' || word === '--upload') list = word;
+    else if (list === '--kept' && parsed.filesDir === null) parsed.filesDir = word;
+    else if (list === '--kept') parsed.keptFiles.push(word);
+    else if (list === '--upload') parsed.uploads.push(word);
+    else throw new Error('unknown option ' + word);
+  }
+  return parsed;
+}
 const idleLimitMs = 5000;
 const startLimitMs = 30000;
 
@@ -38,6 +54,15 @@ async function press(page, { key, ctrl, altCode }) {
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Alt', code: 'AltLeft', modifiers: altModifier });
   for (const digit of String(altCode)) await tap(page, digit, 'Numpad' + digit, altModifier);
   await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Alt', code: 'AltLeft', modifiers: 0 });
+}
+
+async function upload(page, files) {
+  const { root } = await page.send('DOM.getDocument', {});
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#upload' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files });
+  const names = JSON.stringify(files.map((file) => basename(file)));
+  if (!(await until(page, `${names}.every((name) => FS.analyzePath(name).exists)`, idleLimitMs)))
+    throw new Error('the uploaded files did not reach the program');
 }
 
 // The tones the page played, as the headless run listed them (its bell is the 800 Hz tone).
@@ -118,6 +143,7 @@ async function main() {
     if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs)))
       throw new Error('no screen was drawn on the page: ' + (await page.evaluate('document.body.innerText')));
     console.log(`first screen: ${Math.round(await page.evaluate('labkit.firstScreenMs'))} ms after the page began to load`);
+    if (uploads.length > 0) await upload(page, uploads);
     for (const step of steps) {
       if (step.press) {
         // Typed at the pace the program takes the keys, as the headless run types them.
