@@ -26,6 +26,7 @@ function parseOptions(words) {
   }
   return parsed;
 }
+
 const idleLimitMs = 5000;
 const startLimitMs = 30000;
 
