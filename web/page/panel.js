@@ -1,0 +1,131 @@
+// One program in one panel: its worker draws through labkitDraw, the page's keys go to it through
+// labkitKeyDown, its tones play through labkitBeep, and the files it writes are kept in the browser's
+// storage (a folder of its own, saved every two seconds, when the program ends and when the panel
+// goes).
+const params = new URLSearchParams(location.search);
+const program = params.get('program');
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const status = document.getElementById('status');
+const messages = document.getElementById('messages');
+const home = '/home/' + program;
+let audio = null;
+let running = false;
+let altHeld = false;  // the left Alt, followed through its own events
+
+window.labkit = { firstScreenMs: null, frames: 0, exitCode: null, savesAfterExit: 0, tones: [] };
+
+window.labkitDraw = (heap, address, width, height) => {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const pixels = new Uint8ClampedArray(width * height * 4);
+  pixels.set(heap.subarray(address, address + pixels.length));
+  context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (labkit.firstScreenMs === null) labkit.firstScreenMs = performance.now();
+  labkit.frames++;
+};
+
+window.labkitBeep = (frequency, durationMs) => {
+  labkit.tones.push(`${frequency} ${durationMs}`);
+  if (!audio) audio = new AudioContext();
+  const tone = audio.createOscillator();
+  const level = audio.createGain();
+  tone.type = 'square';
+  tone.frequency.value = frequency;
+  level.gain.value = 0.1;
+  tone.connect(level).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + durationMs / 1000);
+};
+
+window.addEventListener('keydown', (event) => {
+  if (!running) return;
+  // AltGr comes as Ctrl and Alt together; its characters (@, £, $ on a Danish keyboard) are text.
+  const ctrl = event.ctrlKey && !event.altKey;
+  if (event.code === 'AltLeft') altHeld = true;
+  const modifiers = (ctrl ? 1 : 0) | (altHeld ? 2 : 0);
+  if (Module.ccall('labkitKeyDown', 'number', ['string', 'string', 'number'], [event.key, event.code, modifiers]))
+    event.preventDefault();
+});
+
+window.addEventListener('keyup', (event) => {
+  if (!running || event.code !== 'AltLeft') return;
+  altHeld = false;
+  Module.ccall('labkitLeftAltUp', null, [], []);
+  event.preventDefault();
+});
+
+// The program's folder as download links, brought up to date whenever the list is opened.
+function listFiles() {
+  const list = document.getElementById('file-list');
+  list.replaceChildren();
+  for (const name of FS.readdir(home).filter((n) => n !== '.' && n !== '..').sort()) {
+    if (!FS.isFile(FS.stat(home + '/' + name).mode)) continue;
+    const link = document.createElement('a');
+    link.textContent = name;
+    link.download = name;
+    link.href = URL.createObjectURL(new Blob([FS.readFile(home + '/' + name)]));
+    const item = document.createElement('li');
+    item.appendChild(link);
+    list.appendChild(item);
+  }
+}
+
+// Uploaded files go into the program's folder, under their own names, for the program to read.
+async function uploadFiles(input) {
+  for (const file of input.files) FS.writeFile(home + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+  input.value = '';
+  saveFiles();
+  listFiles();
+}
+
+document.getElementById('files').addEventListener('toggle', (event) => { if (event.target.open) listFiles(); });
+document.getElementById('upload').addEventListener('change', (event) => uploadFiles(event.target));
+
+function saveFiles() {
+  if (running || labkit.exitCode !== null) FS.syncfs(false, () => {});
+}
+
+function environment() {
+  // No cables between panels yet: every port is absent unless the page says otherwise.
+  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4'])
+    ENV['LABKIT_' + port] = params.get(port) || 'none';
+  if (program === 'iokasse' && !params.get('LPT1')) ENV.LABKIT_LPT1 = 'iobox';
+}
+
+function keepFiles() {
+  FS.mkdirTree(home);
+  FS.mount(FS.filesystems.IDBFS, {}, home);
+  addRunDependency('files');
+  FS.syncfs(true, (error) => {
+    if (error) messages.textContent += 'The browser keeps no files: ' + error + '\n';
+    FS.chdir(home);
+    removeRunDependency('files');
+  });
+}
+
+var Module = {
+  arguments: params.getAll('arg'),
+  preRun: [environment, keepFiles],
+  print: (text) => { messages.textContent += text + '\n'; },
+  printErr: (text) => { messages.textContent += text + '\n'; },
+  onRuntimeInitialized: () => {
+    running = true;
+    canvas.focus();
+    setInterval(saveFiles, 2000);
+  },
+  onExit: (code) => {
+    running = false;
+    labkit.exitCode = code;
+    status.textContent = program + ' has ended (exit code ' + code + ').';
+    FS.syncfs(false, () => labkit.savesAfterExit++);
+  },
+};
+
+window.addEventListener('pagehide', saveFiles);
+document.title = program;
+const script = document.createElement('script');
+script.src = program + '.js';
+document.body.appendChild(script);

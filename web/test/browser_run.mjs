@@ -1,0 +1,177 @@
+// Runs one program in a headless Chromium, plays a key script on its page, and compares each
+// snapped canvas pixel for pixel with the headless run's PNG of the same name.
+// With --kept, the files the program wrote must be kept in the browser's storage over a new load of
+// the page, as the headless run wrote them into FILES_DIR; with --upload, the files are uploaded
+// through the panel before the script starts.
+//   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
+//        [--kept FILES_DIR NAME...] [--upload FILE...]
+import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { startBrowser } from './devtools.mjs';
+import { parseKeyScript } from './key_script.mjs';
+import { decodePng, encodePng } from './png.mjs';
+
+const [chromium, url, scriptFile, expectedDir, outDir, ...options] = process.argv.slice(2);
+const { filesDir, keptFiles, uploads } = parseOptions(options);
+
+function parseOptions(words) {
+  const parsed = { filesDir: null, keptFiles: [], uploads: [] };
+  let list = null;
+  for (const word of words) {
+    if (word === '--kept' || word === '--upload') list = word;
+    else if (list === '--kept' && parsed.filesDir === null) parsed.filesDir = word;
+    else if (list === '--kept') parsed.keptFiles.push(word);
+    else if (list === '--upload') parsed.uploads.push(word);
+    else throw new Error('unknown option ' + word);
+  }
+  return parsed;
+}
+
+const idleLimitMs = 5000;
+const startLimitMs = 30000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(page, expression, limitMs) {
+  const end = Date.now() + limitMs;
+  while (Date.now() < end) {
+    // A page still loading has no place to evaluate in yet.
+    if (await page.evaluate(expression).catch(() => false)) return true;
+    await sleep(10);
+  }
+  return false;
+}
+
+const altModifier = 1;
+const ctrlModifier = 2;
+
+async function tap(page, key, code, modifiers) {
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code, modifiers });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, modifiers });
+}
+
+async function press(page, { key, ctrl, altCode }) {
+  if (altCode === undefined) return tap(page, key, '', ctrl ? ctrlModifier : 0);
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Alt', code: 'AltLeft', modifiers: altModifier });
+  for (const digit of String(altCode)) await tap(page, digit, 'Numpad' + digit, altModifier);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Alt', code: 'AltLeft', modifiers: 0 });
+}
+
+async function upload(page, files) {
+  const { root } = await page.send('DOM.getDocument', {});
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#upload' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files });
+  const names = JSON.stringify(files.map((file) => basename(file)));
+  if (!(await until(page, `${names}.every((name) => FS.analyzePath(name).exists)`, idleLimitMs)))
+    throw new Error('the uploaded files did not reach the program');
+}
+
+// The tones the page played, as the headless run listed them (its bell is the 800 Hz tone).
+async function compareTones(page, soundLog) {
+  const listed = existsSync(soundLog) ? readFileSync(soundLog, 'utf8').split('\n').filter((line) => line !== '') : [];
+  const wanted = listed.map((line) => (line === 'bell' ? '800 120' : line.replace(/^beep /, '')));
+  const played = await page.evaluate('labkit.tones');
+  if (played.join(',') === wanted.join(',')) {
+    const told = played.map((tone) => tone.replace(' ', ' Hz for ') + ' ms');
+    if (wanted.length > 0) console.log(`tones: ${told.join(', ')}, as in the headless run`);
+    return 0;
+  }
+  console.log(`tones: the page played [${played.join(', ')}], the headless run [${wanted.join(', ')}]`);
+  return 1;
+}
+
+// After the program has ended and its files are saved, the page is loaded again: what the browser
+// kept must be what the headless run wrote.
+async function compareKeptFiles(page, filesDir, names) {
+  let failures = 0;
+  if (!(await until(page, 'labkit.exitCode !== null && labkit.savesAfterExit > 0', startLimitMs))) {
+    console.log('files: the program did not end, or its files were not saved');
+    return 1;
+  }
+  await page.send('Page.reload', {});
+  await sleep(100);
+  if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs))) return 1;
+  for (const name of names) {
+    // Through the panel's download link, as a user gets the file.
+    const kept = await page.evaluate(`(async () => {
+      const files = document.getElementById('files');
+      files.open = true;
+      listFiles();
+      const link = [...files.querySelectorAll('a')].find((a) => a.download === ${JSON.stringify(name)});
+      if (!link) return null;
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      return btoa(String.fromCharCode(...bytes));
+    })()`);
+    const wanted = readFileSync(join(filesDir, name));
+    const same = kept !== null && Buffer.from(kept, 'base64').equals(wanted);
+    console.log(`${name}: ${kept === null ? 'not kept by the browser' : same ? 'kept by the browser and downloaded as the headless run wrote it' : 'kept, but not as the headless run wrote it'}`);
+    if (!same) failures++;
+  }
+  return failures;
+}
+
+async function canvasPicture(page) {
+  const { width, height, base64 } = await page.evaluate(`(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  })()`);
+  return { width, height, rgb: Buffer.from(base64, 'base64') };
+}
+
+function difference(shown, expected) {
+  if (shown.width !== expected.width || shown.height !== expected.height)
+    return `the canvas is ${shown.width}x${shown.height}, the headless picture ${expected.width}x${expected.height}`;
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < shown.rgb.length; i += 3) {
+    if (shown.rgb[i] === expected.rgb[i] && shown.rgb[i + 1] === expected.rgb[i + 1] && shown.rgb[i + 2] === expected.rgb[i + 2]) continue;
+    count++;
+    if (!first) first = [(i / 3) % shown.width, Math.floor(i / 3 / shown.width)];
+  }
+  return count === 0 ? null : `${count} pixels differ, the first at (${first[0]}, ${first[1]})`;
+}
+
+async function main() {
+  mkdirSync(outDir, { recursive: true });
+  const steps = parseKeyScript(readFileSync(scriptFile, 'utf8'));
+  const browser = await startBrowser(chromium);
+  let failures = 0;
+  try {
+    const page = await browser.openPage(url);
+    if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs)))
+      throw new Error('no screen was drawn on the page: ' + (await page.evaluate('document.body.innerText')));
+    console.log(`first screen: ${Math.round(await page.evaluate('labkit.firstScreenMs'))} ms after the page began to load`);
+    if (uploads.length > 0) await upload(page, uploads);
+    for (const step of steps) {
+      if (step.press) {
+        // Typed at the pace the program takes the keys, as the headless run types them.
+        await until(page, "Module.ccall('labkitKeyBufferFull', 'number', [], []) === 0", idleLimitMs);
+        await press(page, step.press);
+      }
+      else if (step.waitMs) await sleep(step.waitMs);
+      else if (step.idle) {
+        if (!(await until(page, "Module.ccall('labkitIdleWaits', 'number', [], []) > 0", idleLimitMs)))
+          console.log('idle: the program did not wait for a key within 5 s');
+      } else if (step.snap) {
+        const shown = await canvasPicture(page);
+        writeFileSync(join(outDir, step.snap + '.png'), encodePng(shown));
+        const problem = difference(shown, decodePng(readFileSync(join(expectedDir, step.snap + '.png'))));
+        console.log(`${step.snap}: ${problem ?? 'the same as the headless picture'}`);
+        if (problem) failures++;
+      }
+    }
+    failures += await compareTones(page, join(expectedDir, 'sound.log'));
+    if (keptFiles.length > 0) failures += await compareKeptFiles(page, filesDir, keptFiles);
+  } finally {
+    browser.close();
+  }
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
