@@ -146,6 +146,76 @@ TEST_F(TerminalPresenterOnPty, TooSmallTerminalAsksToBeMadeLargerUntilItIs) {
   p->close();
 }
 
+// The request's lines as a terminal of that size shows them, joined by spaces.
+struct TooSmallCase {
+  unsigned short columns;
+  unsigned short rows;
+  std::string shown;
+};
+
+TEST_F(TerminalPresenterOnPty, TooSmallRequestFitsTheTerminalBetweenWords) {
+  const TooSmallCase cases[] = {
+      {60, 20, "Make the terminal at least 80x25 characters (it is 60x20 now)."},
+      {30, 4, "Make the terminal at least 80x25 characters (it is 30x4 now)."},
+      {50, 1, "Make the terminal at least 80x25 (it is 50x1)."},
+      {12, 3, "Needs 80x25 (is 12x3)"},
+      {11, 1, "Needs 80x25"},
+      {4, 1, "80x2"},
+  };
+  for (const TooSmallCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    winsize small{c.rows, c.columns, 0, 0};
+    ioctl(master, TIOCSWINSZ, &small);
+    auto p = start();
+    p->show(pc::video());
+    labkit_test::VirtualTerminal shown(c.columns, c.rows);
+    shown.feed(drain());
+    std::string joined;
+    for (int row = 0; row < c.rows; ++row) {
+      std::string line = shown.rowText(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, c.shown);
+    p->close();
+    drain();
+  }
+}
+
+TEST_F(TerminalPresenterOnPty, KeysTypedWhileTooSmallWaitUntilTheTerminalIsLargeEnough) {
+  winsize small{20, 60, 0, 0};
+  ioctl(master, TIOCSWINSZ, &small);
+  auto p = start();
+  p->show(pc::video());
+  type("ab");
+  for (int i = 0; i < 3; ++i) p->gather(pc::InputWait::Block, 50);
+  EXPECT_TRUE(keys().empty());
+  winsize large{25, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &large);
+  std::raise(SIGWINCH);
+  type("c");
+  p->gather(pc::InputWait::Block, 200);
+  EXPECT_EQ(keys(), (std::vector{pc::charKey('a'), pc::charKey('b'), pc::charKey('c')}));
+  p->close();
+}
+
+TEST_F(TerminalPresenterOnPty, CtrlCWhileTooSmallEndsTheProgramAsTheInterruptSignalDoes) {
+  winsize small{20, 60, 0, 0};
+  ioctl(master, TIOCSWINSZ, &small);
+  auto p = start();
+  p->show(pc::video());
+  type("a\x03");
+  p->gather(pc::InputWait::Block, 200);
+  EXPECT_TRUE(keys().empty());
+  try {
+    pc::service();
+    ADD_FAILURE() << "service() went on after Ctrl-C";
+  } catch (const pc::ProgramExit& e) {
+    EXPECT_EQ(e.code, 128 + SIGINT);
+  }
+  p->close();
+}
+
 TEST_F(TerminalPresenterOnPty, TerminateSignalEndsTheProgramAtItsNextServicePoint) {
   auto p = start();
   pc::installExitSignals();
