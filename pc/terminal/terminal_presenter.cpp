@@ -222,9 +222,11 @@ class TerminalPresenter final : public Presenter {
   }
 
   // The program cannot be seen, so its own use of Ctrl-C cannot be either: Ctrl-C ends it as the
-  // interrupt signal does.
+  // interrupt signal does, and the keys held for it are of no more use.
   void endOnCtrlC() {
-    if (std::find(waiting_.begin(), waiting_.end(), charKey(ascii::ctrl('C'))) != waiting_.end()) requestExit(128 + SIGINT);
+    if (std::find(waiting_.begin(), waiting_.end(), charKey(ascii::ctrl('C'))) == waiting_.end()) return;
+    waiting_.clear();
+    requestExit(128 + SIGINT);
   }
 
   void hangUp() {
