@@ -42,6 +42,14 @@ class TerminalPresenterOnPty : public ::testing::Test {
     EXPECT_TRUE(p) << whyNot;
     return p;
   }
+  // A presenter on a terminal of that size that has shown the screen once.
+  std::unique_ptr<pc::Presenter> startShown(unsigned short columns, unsigned short rows) {
+    winsize size{rows, columns, 0, 0};
+    ioctl(master, TIOCSWINSZ, &size);
+    auto p = start();
+    if (p) p->show(pc::video());
+    return p;
+  }
   // Everything the presenter wrote so far.
   std::string drain() {
     std::string out;
@@ -164,10 +172,7 @@ TEST_F(TerminalPresenterOnPty, TooSmallRequestFitsTheTerminalBetweenWords) {
   };
   for (const TooSmallCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
-    winsize small{c.rows, c.columns, 0, 0};
-    ioctl(master, TIOCSWINSZ, &small);
-    auto p = start();
-    p->show(pc::video());
+    auto p = startShown(c.columns, c.rows);
     labkit_test::VirtualTerminal shown(c.columns, c.rows);
     shown.feed(drain());
     std::string joined;
@@ -183,10 +188,7 @@ TEST_F(TerminalPresenterOnPty, TooSmallRequestFitsTheTerminalBetweenWords) {
 }
 
 TEST_F(TerminalPresenterOnPty, KeysTypedWhileTooSmallWaitUntilTheTerminalIsLargeEnough) {
-  winsize small{20, 60, 0, 0};
-  ioctl(master, TIOCSWINSZ, &small);
-  auto p = start();
-  p->show(pc::video());
+  auto p = startShown(60, 20);
   type("ab");
   for (int i = 0; i < 3; ++i) p->gather(pc::InputWait::Block, 50);
   EXPECT_TRUE(keys().empty());
@@ -200,10 +202,7 @@ TEST_F(TerminalPresenterOnPty, KeysTypedWhileTooSmallWaitUntilTheTerminalIsLarge
 }
 
 TEST_F(TerminalPresenterOnPty, CtrlCWhileTooSmallEndsTheProgramAsTheInterruptSignalDoes) {
-  winsize small{20, 60, 0, 0};
-  ioctl(master, TIOCSWINSZ, &small);
-  auto p = start();
-  p->show(pc::video());
+  auto p = startShown(60, 20);
   type("a\x03");
   p->gather(pc::InputWait::Block, 200);
   EXPECT_TRUE(keys().empty());
