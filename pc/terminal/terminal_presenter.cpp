@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "pc/keyboard.h"
 #include "pc/presenters.h"
@@ -36,9 +39,47 @@ GraphicsChoice chosenGraphics() {
   return choice.chosen ? choice : graphicsFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
+// The text broken between words into lines of at most width characters; empty when a word is wider.
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (static_cast<int>(word.size()) > width) return {};
+    if (!lines.empty() && static_cast<int>(lines.back().size() + 1 + word.size()) <= width) {
+      lines.back() += ' ';
+      lines.back() += word;
+    } else {
+      lines.emplace_back(word);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The request to be made larger, in the longest form that fits the terminal between words; at
+// the very smallest, as much of the size needed as fits.
+std::vector<std::string> tooSmallLines(TerminalSize size) {
+  const std::string now = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  const std::string forms[] = {
+      "Make the terminal at least 80x25 characters (it is " + now + " now).",
+      "Make the terminal at least 80x25 (it is " + now + ").",
+      "Needs 80x25 (is " + now + ")",
+      "Needs 80x25",
+  };
+  for (const std::string& form : forms) {
+    std::vector<std::string> lines = wrapWords(form, size.columns);
+    if (!lines.empty() && static_cast<int>(lines.size()) <= size.rows) return lines;
+  }
+  return {std::string("80x25").substr(0, static_cast<std::size_t>(size.columns))};
+}
+
 std::string tooSmallMessage(TerminalSize size) {
-  return "\x1b[0m\x1b[2J\x1b[H\x1b[?25lMake the terminal at least 80x25 characters (it is " +
-         std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  const std::vector<std::string> lines = tooSmallLines(size);
+  for (std::size_t row = 0; row < lines.size(); ++row) out += "\x1b[" + std::to_string(row + 1) + ";1H" + lines[row];
+  return out;
 }
 
 // Terminals that do not tell their cells' size in pixels get cells twice as high as wide.
@@ -67,8 +108,9 @@ class TerminalPresenter final : public Presenter {
 
   void gather(InputWait wait, int timeoutMs) override {
     deliverWaitingKeys();
-    if (waiting_.empty()) {
+    if (waiting_.empty() || tooSmall_) {
       readKeys(wait == InputWait::Block ? timeoutMs : 0);
+      if (tooSmall_) endOnCtrlC();
       deliverWaitingKeys();
     } else if (wait == InputWait::Block) {
       // The key buffer is full; what the user types meanwhile waits in the terminal.
@@ -77,6 +119,7 @@ class TerminalPresenter final : public Presenter {
     if (takeTerminalResized()) {
       fullRedraw_ = true;
       show(video());
+      deliverWaitingKeys();
     }
   }
 
@@ -171,9 +214,19 @@ class TerminalPresenter final : public Presenter {
   void append(const std::vector<Key>& keys) { waiting_.insert(waiting_.end(), keys.begin(), keys.end()); }
 
   // Keys pasted or typed faster than the program reads them wait here instead of being dropped
-  // as a full PC buffer would drop them: a pasted line would lose its end.
+  // as a full PC buffer would drop them: a pasted line would lose its end. Keys typed while the
+  // terminal is too small to show the program wait here until it is large enough.
   void deliverWaitingKeys() {
+    if (tooSmall_) return;
     while (!waiting_.empty() && pushKey(waiting_.front())) waiting_.pop_front();
+  }
+
+  // The program cannot be seen, so its own use of Ctrl-C cannot be either: Ctrl-C ends it as the
+  // interrupt signal does, and the keys held for it are of no more use.
+  void endOnCtrlC() {
+    if (std::find(waiting_.begin(), waiting_.end(), charKey(ascii::ctrl('C'))) == waiting_.end()) return;
+    waiting_.clear();
+    requestExit(128 + SIGINT);
   }
 
   void hangUp() {

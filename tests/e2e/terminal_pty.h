@@ -71,6 +71,14 @@ class PtyProgram {
     if (::write(master_, bytes.data(), bytes.size()) < 0) return;
   }
 
+  // As a user drags the terminal's window to another size: the program is told by SIGWINCH, and
+  // the screen starts blank at the new size, since a resized program draws all of it again.
+  void resize(int columns, int rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+    vt_ = labkit_test::VirtualTerminal(columns, rows);
+  }
+
   // Reads what the program writes until the screen satisfies the test or the time is up.
   bool waitFor(const std::function<bool(const labkit_test::VirtualTerminal&)>& done, int timeoutMs = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -108,6 +108,30 @@ TEST(TerminalEndToEnd, TerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+// The probe's x ends it with code 1, but not unseen: only once the terminal shows the probe.
+TEST(TerminalEndToEnd, KeyTypedWhileTheTerminalIsTooSmallActsAfterItIsMadeLarger) {
+  e2e::PtyProgram run(LABKIT_TERMINAL_PROBE, {{"LABKIT_SCREEN", "terminal"}}, 60, 20);
+  ASSERT_TRUE(run.waitForText(0, "Make the terminal at least 80x25"));
+  EXPECT_EQ(run.screen().rowText(0), "Make the terminal at least 80x25 characters (it is 60x20    ");
+  run.type("x");
+  EXPECT_EQ(run.waitExit(500), -1);
+  run.resize(80, 25);
+  int status = run.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(run.screen().rowText(0).starts_with("probe ready")) << run.screen().rowText(0);
+}
+
+TEST(TerminalEndToEnd, CtrlCWhileTheTerminalIsTooSmallEndsTheProgram) {
+  e2e::PtyProgram run(LABKIT_TERMINAL_PROBE, {{"LABKIT_SCREEN", "terminal"}}, 60, 20);
+  ASSERT_TRUE(run.waitForText(0, "Make the terminal at least 80x25"));
+  run.type("\x03");
+  int status = run.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  expectTerminalAsFound(run);
+}
+
 TEST(TerminalEndToEnd, SecondSignalEndsABusyProgramAtOnce) {
   e2e::PtyProgram run(LABKIT_TERMINAL_PROBE, {{"LABKIT_SCREEN", "terminal"}});
   ASSERT_TRUE(run.waitForText(0, "probe ready"));

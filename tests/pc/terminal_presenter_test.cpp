@@ -42,6 +42,14 @@ class TerminalPresenterOnPty : public ::testing::Test {
     EXPECT_TRUE(p) << whyNot;
     return p;
   }
+  // A presenter on a terminal of that size that has shown the screen once.
+  std::unique_ptr<pc::Presenter> startShown(unsigned short columns, unsigned short rows) {
+    winsize size{rows, columns, 0, 0};
+    ioctl(master, TIOCSWINSZ, &size);
+    auto p = start();
+    if (p) p->show(pc::video());
+    return p;
+  }
   // Everything the presenter wrote so far.
   std::string drain() {
     std::string out;
@@ -143,6 +151,67 @@ TEST_F(TerminalPresenterOnPty, TooSmallTerminalAsksToBeMadeLargerUntilItIs) {
   p->gather(pc::InputWait::Peek, 0);
   drain();
   EXPECT_TRUE(vt.rowText(0).starts_with("Menu ")) << vt.rowText(0);
+  p->close();
+}
+
+// The request's lines as a terminal of that size shows them, joined by spaces.
+struct TooSmallCase {
+  unsigned short columns;
+  unsigned short rows;
+  std::string shown;
+};
+
+TEST_F(TerminalPresenterOnPty, TooSmallRequestFitsTheTerminalBetweenWords) {
+  const TooSmallCase cases[] = {
+      {60, 20, "Make the terminal at least 80x25 characters (it is 60x20 now)."},
+      {30, 4, "Make the terminal at least 80x25 characters (it is 30x4 now)."},
+      {50, 1, "Make the terminal at least 80x25 (it is 50x1)."},
+      {12, 3, "Needs 80x25 (is 12x3)"},
+      {11, 1, "Needs 80x25"},
+      {4, 1, "80x2"},
+  };
+  for (const TooSmallCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    auto p = startShown(c.columns, c.rows);
+    labkit_test::VirtualTerminal shown(c.columns, c.rows);
+    shown.feed(drain());
+    std::string joined;
+    for (int row = 0; row < c.rows; ++row) {
+      std::string line = shown.rowText(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, c.shown);
+    p->close();
+    drain();
+  }
+}
+
+TEST_F(TerminalPresenterOnPty, KeysTypedWhileTooSmallWaitUntilTheTerminalIsLargeEnough) {
+  auto p = startShown(60, 20);
+  type("ab");
+  for (int i = 0; i < 3; ++i) p->gather(pc::InputWait::Block, 50);
+  EXPECT_TRUE(keys().empty());
+  winsize large{25, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &large);
+  std::raise(SIGWINCH);
+  type("c");
+  p->gather(pc::InputWait::Block, 200);
+  EXPECT_EQ(keys(), (std::vector{pc::charKey('a'), pc::charKey('b'), pc::charKey('c')}));
+  p->close();
+}
+
+TEST_F(TerminalPresenterOnPty, CtrlCWhileTooSmallEndsTheProgramAsTheInterruptSignalDoes) {
+  auto p = startShown(60, 20);
+  type("a\x03");
+  p->gather(pc::InputWait::Block, 200);
+  EXPECT_TRUE(keys().empty());
+  try {
+    pc::service();
+    ADD_FAILURE() << "service() went on after Ctrl-C";
+  } catch (const pc::ProgramExit& e) {
+    EXPECT_EQ(e.code, 128 + SIGINT);
+  }
   p->close();
 }
 
