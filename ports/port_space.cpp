@@ -232,12 +232,10 @@ class PortSpace {
     serial_[index].tellsChanges = true;
     raw->startWatching([this, index] {
       interrupts_.deliverHere([this, index] {
-        {
-          std::lock_guard lock(bus_);
-          if (Uart* uart = serial_[index].device.get()) uart->service();
-        }
-        pc::noteOutsideChange();
+        std::lock_guard lock(bus_);
+        if (Uart* uart = serial_[index].device.get()) uart->service();
       });
+      pc::noteOutsideChange();
     });
   }
 

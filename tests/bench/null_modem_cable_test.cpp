@@ -96,8 +96,9 @@ void installOnCom1(InterruptHandler routine, std::uint8_t modemControl) {
   disableInterrupts();
   setInterruptVector(0x0C, routine);
   writePort(com1 + uartReg::interruptEnable, ier::modemStatus);
-  writePort(com1 + uartReg::modemControl, modemControl);
+  // Old changes are cleared before the lines go on: the other end may answer them at once.
   readPort(com1 + uartReg::modemStatus);
+  writePort(com1 + uartReg::modemControl, modemControl);
   writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
 }
 
