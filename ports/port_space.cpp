@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/io_box_line.h"
-#include "bench/link_cable.h"
+#include "bench/parallel_link_cable.h"
 #include "bench/null_modem_cable.h"
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"

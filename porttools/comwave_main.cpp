@@ -7,7 +7,7 @@
 #include "pc/numtext.h"
 #include "pc/program.h"
 #include "pc/text.h"
-#include "porttools/link_cable.h"
+#include "porttools/link_nibbles.h"
 #include "porttools/wave.h"
 #include "ports/port_addresses.h"
 #include "ports/ports.h"
