@@ -1,6 +1,6 @@
 #pragma once
 // The bus glue: which device answers at which address, and how ports are set up from the
-// LABKIT_COMn / LABKIT_LPTn settings. ports.h is what programs use; this is for the few that
+// settings and openers that the wiring gives (port_wiring.h). ports.h is what programs use; this is for the few that
 // put a line of their own behind a port (tests, a bench device in the same process).
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,9 @@
 #include "ports/serial_line.h"
 
 namespace ports {
+
+// Sets the port space up from the settings, if it is not set up yet; a step of the program start.
+void setUpPorts();
 
 // Replaces whatever the settings put behind COMn or LPTn.
 void attachSerialLine(int n, std::unique_ptr<SerialLine> line);
