@@ -1,6 +1,5 @@
 #include "iokasse/startup.h"
 
-#include "wiring/default_io_box.h"
 #include "iokasse/box_driver.h"
 #include "iokasse/file_player.h"
 #include "iokasse/file_recorder.h"
@@ -12,6 +11,7 @@
 #include "pc/program.h"
 #include "pc/settings.h"
 #include "pc/text.h"
+#include "wiring/default_io_box.h"
 
 namespace iokasse {
 namespace {

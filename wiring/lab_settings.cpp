@@ -17,7 +17,7 @@ std::string textOf(const std::string& variable) {
   return text ? text : "";
 }
 
-ports::PortEntry readPort(ports::PortFamily family, const std::string& portName) {
+ports::PortEntry portEntry(ports::PortFamily family, const std::string& portName) {
   ports::PortEntry entry{textOf("LABKIT_" + portName), {}};
   entry.parsed = ports::parsePortSetting(family, portName, entry.text.empty() ? nullptr : entry.text.c_str());
   return entry;
@@ -28,9 +28,9 @@ ports::PortEntry readPort(ports::PortFamily family, const std::string& portName)
 LabSettings readLabSettings() {
   LabSettings settings;
   for (int n = 1; n <= ports::serialPortCount; ++n)
-    settings.ports.serial[n - 1] = readPort(ports::PortFamily::Serial, "COM" + std::to_string(n));
+    settings.ports.serial[n - 1] = portEntry(ports::PortFamily::Serial, "COM" + std::to_string(n));
   for (int n = 1; n <= ports::parallelPortCount; ++n)
-    settings.ports.parallel[n - 1] = readPort(ports::PortFamily::Parallel, "LPT" + std::to_string(n));
+    settings.ports.parallel[n - 1] = portEntry(ports::PortFamily::Parallel, "LPT" + std::to_string(n));
   settings.ioBox = {textOf("LABKIT_IOBOX"), textOf("LABKIT_IOBOX_DA")};
   return settings;
 }

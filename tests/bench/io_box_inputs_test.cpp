@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "bench/box_inputs.h"
-#include "wiring/default_io_box.h"
 #include "io_box_fixture.h"
+#include "wiring/default_io_box.h"
 
 using bench::AnalogSource;
 using bench::BoxInputs;
