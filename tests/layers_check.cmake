@@ -1,6 +1,6 @@
 # cmake -DSOURCE_DIR=... -P layers_check.cmake: fails when ports/ includes anything of bench/, or
-# bench/ anything of ports/ beyond the line interfaces. What lies behind a port is wired above
-# both (wiring/).
+# bench/ anything of ports/ beyond the line interfaces (what lies behind a port is wired above
+# both, in wiring/), or when a benchmark includes a header of the tests.
 cmake_minimum_required(VERSION 3.25)
 set(line_interfaces ports/serial_line.h ports/parallel_line.h ports/open_result.h)
 
@@ -29,7 +29,10 @@ foreach(entry ${from_bench})
   endif()
 endforeach()
 
+includes_of(benchmarks tests from_benchmarks)
+list(APPEND faults ${from_benchmarks})
+
 if(faults)
   list(JOIN faults "\n  " listing)
-  message(FATAL_ERROR "ports/ and bench/ know each other beyond the line interfaces:\n  ${listing}")
+  message(FATAL_ERROR "includes across the layers:\n  ${listing}")
 endif()
