@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "loopsim/dos_file.h"
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.empty()) return 0;
   loopsim::TextFile file{std::unique_ptr<std::FILE, loopsim::FileCloser>(fmemopen(text.data(), text.size(), "rb"))};
   loopsim::LoopSystem system;
-  while (loopsim::readParameterLine(file, system)) {
+  std::string skipped;
+  while (loopsim::readParameterLine(file, system, skipped)) {
   }
   return 0;
 }
