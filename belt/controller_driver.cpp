@@ -1,16 +1,12 @@
 #include "belt/controller.h"
 
+#include "ports/interrupt_controller.h"
 #include "ports/ports.h"
 
 namespace belt {
 namespace {
 
-namespace pic {
-constexpr std::uint16_t command = 0x20;
-constexpr std::uint16_t mask = 0x21;
-constexpr std::uint8_t endOfInterrupt = 0x20;
-constexpr std::uint8_t irq4 = 0x10;
-}  // namespace pic
+constexpr std::uint8_t irq4Bit = 1u << ports::serialIrq(1);
 
 // The other ports' modem control registers; their OUT2 off keeps them off the interrupt lines.
 constexpr std::uint16_t otherModemControls[] = {
@@ -20,8 +16,10 @@ constexpr std::uint16_t otherModemControls[] = {
 };
 constexpr std::uint8_t modemStatusInterruptOnly = ports::ier::modemStatus;
 
-void maskIrq4() { ports::writePort(pic::mask, static_cast<std::uint8_t>(ports::readPort(pic::mask) | pic::irq4)); }
-void unmaskIrq4() { ports::writePort(pic::mask, static_cast<std::uint8_t>(ports::readPort(pic::mask) & ~pic::irq4)); }
+namespace pic = ports::pic;
+
+void maskIrq4() { ports::writePort(pic::masterMask, static_cast<std::uint8_t>(ports::readPort(pic::masterMask) | irq4Bit)); }
+void unmaskIrq4() { ports::writePort(pic::masterMask, static_cast<std::uint8_t>(ports::readPort(pic::masterMask) & ~irq4Bit)); }
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void modemStatusInterrupt() {
   std::uint8_t status = ports::readPort(com1::modemStatus);
   if (std::optional<std::uint8_t> command = answerPackage(controller(), status))
     ports::writePort(com1::modemControl, *command);
-  ports::writePort(pic::command, pic::endOfInterrupt);
+  ports::writePort(pic::masterCommand, pic::nonSpecificEoi);
 }
 
 void installDriver() {
@@ -47,7 +45,7 @@ void installDriver() {
   // Clears a modem-status change that is still pending.
   ports::readPort(com1::modemStatus);
   unmaskIrq4();
-  ports::writePort(pic::command, pic::endOfInterrupt);
+  ports::writePort(pic::masterCommand, pic::nonSpecificEoi);
   controller().smallCount.store(0);
   controller().largeCount.store(0);
   ports::enableInterrupts();
@@ -58,7 +56,7 @@ void removeDriver() {
   maskIrq4();
   ports::writePort(com1::interruptEnable, 0);
   ports::writePort(com1::modemControl, 0);
-  ports::writePort(pic::command, pic::endOfInterrupt);
+  ports::writePort(pic::masterCommand, pic::nonSpecificEoi);
   ports::enableInterrupts();
 }
 

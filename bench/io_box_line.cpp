@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,16 +59,15 @@ class DaRecordFile {
 
 }  // namespace
 
-ports::OpenResult<ports::ParallelLine> openIoBoxLine(DaRecordNotice notice) {
+ports::OpenResult<ports::ParallelLine> openIoBoxLine(const IoBoxFiles& files, DaRecordNotice notice) {
   using Result = ports::OpenResult<ports::ParallelLine>;
-  const char* inputsPath = std::getenv("LABKIT_IOBOX");
-  InputsResult inputs = inputsPath && *inputsPath ? loadBoxInputs(inputsPath) : InputsResult{defaultBoxInputs(), {}};
+  InputsResult inputs = files.inputs.empty() ? InputsResult{defaultBoxInputs(), {}} : loadBoxInputs(files.inputs);
   if (!inputs.error.empty()) return Result::failure("LABKIT_IOBOX: " + inputs.error);
   auto box = std::make_shared<IoBox>(inputs.inputs);
-  if (const char* daPath = std::getenv("LABKIT_IOBOX_DA"); daPath && *daPath) {
-    std::FILE* file = std::fopen(daPath, "w");
-    if (!file) return Result::failure("LABKIT_IOBOX_DA: " + std::string(daPath) + ": " + std::strerror(errno));
-    auto record = std::make_shared<DaRecordFile>(file, daPath, std::move(notice));
+  if (!files.daRecord.empty()) {
+    std::FILE* file = std::fopen(files.daRecord.c_str(), "w");
+    if (!file) return Result::failure("LABKIT_IOBOX_DA: " + files.daRecord + ": " + std::strerror(errno));
+    auto record = std::make_shared<DaRecordFile>(file, files.daRecord, std::move(notice));
     box->setDaSink([record](const DaSample& s) { record->write(s); });
   }
   return {makeIoBoxLine(std::move(box)), {}};

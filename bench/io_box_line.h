@@ -13,9 +13,15 @@ namespace bench {
 // Tells the user of a D/A record that the file did not take; once, from any thread.
 using DaRecordNotice = std::function<void(const std::string& message)>;
 
-// A box on the bench that LABKIT_IOBOX names (the default bench when unset), its D/A outputs
-// written to the file that LABKIT_IOBOX_DA names, if any.
-ports::OpenResult<ports::ParallelLine> openIoBoxLine(DaRecordNotice notice = {});
+// The files of LABKIT_IOBOX and LABKIT_IOBOX_DA; empty when unset.
+struct IoBoxFiles {
+  std::string inputs;
+  std::string daRecord;
+};
+
+// A box on the bench with the inputs that files.inputs holds (the default bench without it), its
+// D/A outputs written to files.daRecord, if any.
+ports::OpenResult<ports::ParallelLine> openIoBoxLine(const IoBoxFiles& files, DaRecordNotice notice = {});
 
 // The pins of a box that the caller keeps a hold of, to set its inputs or read its D/A record.
 std::unique_ptr<ports::ParallelLine> makeIoBoxLine(std::shared_ptr<IoBox> box);

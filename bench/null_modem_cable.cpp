@@ -6,7 +6,7 @@
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
-#include "bench/realtime_priority.h"
+#include "pc/realtime_priority.h"
 #include "bench/shared_segment.h"
 
 namespace bench {
@@ -238,7 +238,7 @@ class NullModemEnd final : public ports::SerialLine {
 
   // The doorbell is read before each look, so that a ring during the look wakes the next wait.
   void watch() {
-    takeRealtimePriority();
+    pc::takeRealtimePriority();
     EndState& me = mine();
     std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
     while (!stopping_.load()) {

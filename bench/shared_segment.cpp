@@ -68,7 +68,7 @@ FolderResult chooseCableFolder(const std::string& runtimeRoot, const std::string
   return sharedFolder(sharedRoot + "/labkit-" + std::to_string(uid), uid);
 }
 
-// Named anew whenever a cable's layout changes (bench/null_modem_cable.cpp, bench/link_cable.cpp),
+// Named anew whenever a cable's layout changes (bench/null_modem_cable.cpp, bench/parallel_link_cable.cpp),
 // so that a cable an older version left behind is neither taken for one of this version's nor in
 // its way.
 constexpr const char* cableFormat = "v3";

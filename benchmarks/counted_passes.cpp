@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "bench/link_cable.h"
+#include "bench/parallel_link_cable.h"
 #include "pc/clock.h"
 #include "ports/port_space.h"
 #include "porttools/pinwise_modes.h"

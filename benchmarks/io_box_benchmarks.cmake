@@ -1,3 +1,3 @@
 # The highest sampling interrupt rate that the bench box sustains in real time; its own main.
 add_executable(bench_io_box_interrupts ${CMAKE_CURRENT_LIST_DIR}/io_box_interrupts.cpp)
-target_link_libraries(bench_io_box_interrupts PRIVATE labkit_ports labkit_bench)
+target_link_libraries(bench_io_box_interrupts PRIVATE labkit_wired)

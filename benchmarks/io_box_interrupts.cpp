@@ -18,8 +18,8 @@
 #include "bench/box_inputs.h"
 #include "bench/io_box.h"
 #include "bench/io_box_line.h"
+#include "drivers/io_box_sequences.h"
 #include "ports/port_space.h"
-#include "tests/bench/io_box_sequences.h"
 
 namespace {
 

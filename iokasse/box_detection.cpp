@@ -6,6 +6,7 @@
 #include "pc/clock.h"
 #include "pc/numtext.h"
 #include "ports/interrupt_controller.h"
+#include "ports/port_addresses.h"
 
 namespace iokasse {
 
@@ -28,7 +29,7 @@ void countInterrupt() {
 void setPort(int portNumber) {
   BoxDriver& d = boxDriver();
   d.portNumber = static_cast<std::uint8_t>(portNumber);
-  d.base = boxBase(portNumber);
+  d.base = ports::parallelBase(portNumber);
 }
 
 std::optional<int> argumentInRange(const std::string& text, int low, int high) {
@@ -100,7 +101,7 @@ bool initBox(int portNumber, int irq) {
 
 ArgumentsRead readBoxArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) return {};
-  std::optional<int> port = argumentInRange(arguments[0], 1, lptPortCount);
+  std::optional<int> port = argumentInRange(arguments[0], 1, ports::parallelPortCount);
   std::optional<int> irq = argumentInRange(arguments[1], 0, 7);
   if (!port) return {std::nullopt, "Printerport \"" + arguments[0] + "\" ukendt: skal være 1, 2, 3 eller 4"};
   if (!irq) return {std::nullopt, "IRQ \"" + arguments[1] + "\" ukendt: skal være 0 til 7"};
@@ -112,7 +113,7 @@ bool autodetectBox(std::optional<BoxChoice> choice) {
   d.irq = 5;
   if (choice) return initBox(choice->portNumber, choice->irq);
   int found = 0;
-  for (int n = 1; n <= lptPortCount && !found; ++n) {
+  for (int n = 1; n <= ports::parallelPortCount && !found; ++n) {
     setPort(n);
     if (detectPpi()) found = n;
   }

@@ -31,12 +31,6 @@ namespace boxControl {
 constexpr std::uint8_t timerSetUp = 0xC1, sampling = 0xE8, stopped = 0xC9;
 }  // namespace boxControl
 
-constexpr int lptPortCount = 4;
-constexpr std::uint16_t boxBase(int portNumber) {
-  constexpr std::uint16_t bases[lptPortCount] = {0x378, 0x278, 0x3BC, 0x27C};
-  return bases[portNumber - 1];
-}
-
 // The switches of the tasks that boxInterrupt runs, in the order it runs them.
 struct BackgroundTasks {
   std::atomic<bool> playerOn{false};

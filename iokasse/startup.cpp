@@ -1,6 +1,5 @@
 #include "iokasse/startup.h"
 
-#include "bench/io_box_default.h"
 #include "iokasse/box_driver.h"
 #include "iokasse/file_player.h"
 #include "iokasse/file_recorder.h"
@@ -12,6 +11,7 @@
 #include "pc/program.h"
 #include "pc/settings.h"
 #include "pc/text.h"
+#include "wiring/default_io_box.h"
 
 namespace iokasse {
 namespace {
@@ -46,7 +46,7 @@ void reportDetection() {
 }  // namespace
 
 void putBoxOnTheBench() {
-  if (std::string problem = bench::attachDefaultIoBox(); !problem.empty())
+  if (std::string problem = wiring::attachDefaultIoBox(); !problem.empty())
     pc::reportSettingProblem(problem + "; the bench box is left out.");
 }
 

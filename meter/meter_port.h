@@ -1,6 +1,7 @@
 #pragma once
-// The meter side of the serial link: the UART polled with its interrupts off, sending only
-// while the reading PC holds DSR on, and giving way at once to a key on the meter PC.
+// The meter's end of the serial link, voltaris's (dmmbar's end is serial_port.h): the UART polled
+// with its interrupts off, sending only while the reading PC holds DSR on, and giving way at once to
+// a key on the meter PC.
 #include <cstdint>
 #include <optional>
 

@@ -8,6 +8,7 @@
 #include "pc/clock.h"
 #include "pc/program.h"
 #include "ports/interrupt_controller.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint16_t defaultBase = 0x3F8;
+constexpr std::uint16_t defaultBase = ports::serialBase(1);
 constexpr std::uint8_t interruptCause = 0x06;  // identification bits 1-2
 // Parity is not checked on this line, so only overrun, framing and break count as errors.
 constexpr std::uint8_t lineErrors = ports::lsr::overrun | ports::lsr::framingError | ports::lsr::breakInterrupt;
@@ -34,8 +35,6 @@ struct OpenPort {
 OpenPort openPort;
 ReceiveBuffer receiveBuffer;
 std::atomic<std::uint16_t> handlerBase{0};  // the interrupt routine's view of the open port
-
-int irqOf(int port) { return port % 2 == 1 ? 4 : 3; }  // COM1 and COM3 on IRQ4, COM2 and COM4 on IRQ3
 
 void receiveWaiting(std::uint16_t base) {
   for (int guard = 0; guard < 16; ++guard) {
@@ -112,7 +111,7 @@ SerialError openSerialPort(std::string_view deviceString) {
   }
   dropWaitingCharacters(base);
   resetReceiveBuffer(receiveBuffer);
-  int irq = irqOf(settings->port);
+  int irq = ports::serialIrq(settings->port);
   openPort = {true, base, irq, ports::getInterruptVector(ports::vectorOfIrq(irq)), false};
   handlerBase.store(base);
   ports::setInterruptVector(ports::vectorOfIrq(irq), serialInterrupt);

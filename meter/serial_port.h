@@ -1,7 +1,7 @@
 #pragma once
-// The reading PC's serial layer: opens a port from its device string, receives through the
-// port's interrupt into a buffer, sends without looking at the handshake lines, and closes.
-// One port is open at a time.
+// The reading PC's end of the serial link, dmmbar's (the meter's end is meter_port.h): opens a port
+// from its device string, receives through the port's interrupt into a buffer, sends without
+// looking at the handshake lines, and closes. One port is open at a time.
 #include <chrono>
 #include <cstdint>
 #include <string_view>

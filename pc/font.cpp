@@ -46,8 +46,8 @@ FontLoad loadPsfFont(const std::string& path) {
 }
 
 std::string fontFolder() {
-  const char* folder = std::getenv("LABKIT_FONTS");
-  return folder != nullptr && *folder != '\0' ? folder : "/usr/share/consolefonts";
+  const char* folder = settingText("LABKIT_FONTS");
+  return folder ? folder : "/usr/share/consolefonts";
 }
 
 FontLoad consoleFont(int height) {

@@ -7,6 +7,7 @@
 
 #include "pc/font.h"
 #include "pc/graphics_painter.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace painter {
@@ -109,7 +110,7 @@ GraphResult fail(GraphResult code) {
 }  // namespace
 
 GraphResult detectGraphics() {
-  const char* setting = std::getenv("LABKIT_GRAPHICS");
+  const char* setting = settingText("LABKIT_GRAPHICS");
   if (setting != nullptr && std::string_view(setting) == "none") return GraphResult::NotDetected;
   return GraphResult::Ok;
 }

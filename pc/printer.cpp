@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "pc/program.h"
+#include "pc/settings.h"
 
 extern char** environ;
 
@@ -102,8 +103,8 @@ std::optional<PrinterFault> startCommand(PrinterState& p, const std::string& com
 }
 
 std::optional<PrinterFault> openPrinter(PrinterState& p) {
-  const char* setting = std::getenv("LABKIT_PRINTER");
-  std::string target = setting && *setting ? setting : defaultPrinterFile;
+  const char* setting = settingText("LABKIT_PRINTER");
+  std::string target = setting ? setting : defaultPrinterFile;
   std::optional<PrinterFault> f = target[0] == '|' ? startCommand(p, target.substr(1)) : openFile(p, target);
   if (!f && !p.closesAtExit) {
     p.closesAtExit = true;

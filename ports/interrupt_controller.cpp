@@ -1,6 +1,6 @@
 #include "ports/interrupt_controller.h"
 
-#include "bench/realtime_priority.h"
+#include "pc/realtime_priority.h"
 
 namespace ports {
 namespace {
@@ -198,7 +198,7 @@ void InterruptController::deliverHere(const std::function<void()>& raise) {
 }
 
 void InterruptController::run() {
-  bench::takeRealtimePriority();
+  pc::takeRealtimePriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     requested_.wait(lock, [this] { return stopping_ || deliverable(); });

@@ -1,11 +1,13 @@
 #pragma once
 // What LABKIT_COMn and LABKIT_LPTn say hangs on a port.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ports {
 
 enum class PortKind { Device, Cable, Pty, Rfc2217, IoBox, None };
+constexpr std::size_t portKindCount = static_cast<std::size_t>(PortKind::None) + 1;
 enum class PortFamily { Serial, Parallel };
 
 struct PortSetting {

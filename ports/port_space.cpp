@@ -2,26 +2,18 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 
-#include "bench/io_box_line.h"
-#include "bench/link_cable.h"
-#include "bench/null_modem_cable.h"
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"
 #include "pc/program.h"
 #include "ports/interrupt_controller.h"
-#include "ports/network_address.h"
 #include "ports/parallel_port.h"
 #include "ports/port_setting.h"
+#include "ports/port_wiring.h"
 #include "ports/ports.h"
-#include "ports/ppdev_line.h"
-#include "ports/pty_line.h"
-#include "ports/rfc2217_line.h"
 #include "ports/setting_report.h"
-#include "ports/tty_line.h"
 #include "ports/uart.h"
 
 namespace ports {
@@ -33,7 +25,7 @@ constexpr std::uint8_t nothingThere = 0xFF;
 template <typename Device>
 struct PortSlot {
   std::string name;  // "COM1"
-  const char* value = nullptr;  // the setting's text, null when unset
+  std::string text;  // the setting's text, empty when unset
   PortSetting setting;
   bool present = false;  // false for none, and once a setting or an open has failed
   std::unique_ptr<Device> device;
@@ -46,27 +38,38 @@ std::string leftOut(const std::string& setting, const std::string& portName, con
   return setting + ": " + why + "; " + portName + " is left out.";
 }
 
+PortWiring& wiring() {
+  static PortWiring w;
+  return w;
+}
+
+template <typename Device>
+std::string describe(const PortSlot<Device>& slot) {
+  return describeSetting(slot.name, slot.text.empty() ? nullptr : slot.text.c_str());
+}
+
 class PortSpace {
  public:
-  PortSpace() {
-    for (int n = 1; n <= serialPortCount; ++n) configure(serial_[n - 1], PortFamily::Serial, portName("COM", n));
+  explicit PortSpace(const PortWiring& wiring) : openers_(wiring.openers) {
+    PortSettings settings = wiring.readSettings ? wiring.readSettings() : PortSettings{};
+    for (int n = 1; n <= serialPortCount; ++n) configure(serial_[n - 1], portName("COM", n), settings.serial[n - 1]);
     for (int n = 1; n <= parallelPortCount; ++n)
-      configure(parallel_[n - 1], PortFamily::Parallel, portName("LPT", n));
+      configure(parallel_[n - 1], portName("LPT", n), settings.parallel[n - 1]);
     // LPT4 has no place in the BIOS list; it is there only when set.
-    if (!parallel_[3].value || !*parallel_[3].value) parallel_[3].present = false;
+    if (parallel_[3].text.empty()) parallel_[3].present = false;
     // Devices and pseudo-terminals open now, so that a bad one is found at the start and the
     // other side of a pseudo-terminal can connect before the program first touches the port. A
     // cable that two other programs have taken leaves its port out from the start; one with an end
     // to give is joined at the port's first use, so that a program has only the ends it uses.
     for (int n = 1; n <= serialPortCount; ++n) {
       PortSlot<Uart>& slot = serial_[n - 1];
-      if (slot.setting.kind != PortKind::Cable) openSerial(n);
-      else if (slot.present) reportRefusal(slot, bench::nullModemCableRefusal(slot.setting.target));
+      if (!openerOf(slot).refusal) openSerial(n);
+      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
     }
     for (int n = 1; n <= parallelPortCount; ++n) {
       PortSlot<ParallelPort>& slot = parallel_[n - 1];
-      if (slot.setting.kind != PortKind::Cable) openParallel(n);
-      else if (slot.present) reportRefusal(slot, bench::linkCableRefusal(slot.setting.target));
+      if (!openerOf(slot).refusal) openParallel(n);
+      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
     }
   }
 
@@ -165,19 +168,25 @@ class PortSpace {
   }
 
   template <typename Device>
-  void configure(PortSlot<Device>& slot, PortFamily family, std::string name) {
+  void configure(PortSlot<Device>& slot, std::string name, const PortEntry& entry) {
     slot.name = std::move(name);
-    slot.value = std::getenv(("LABKIT_" + slot.name).c_str());
-    SettingResult parsed = parsePortSetting(family, slot.name, slot.value);
-    slot.setting = parsed.setting;
-    slot.present = parsed.error.empty() && parsed.setting.kind != PortKind::None;
-    if (!parsed.error.empty()) report(slot, parsed.error);
+    slot.text = entry.text;
+    slot.setting = entry.parsed.setting;
+    slot.present = entry.parsed.error.empty() && entry.parsed.setting.kind != PortKind::None;
+    if (!entry.parsed.error.empty()) report(slot, entry.parsed.error);
+  }
+
+  const Opener<SerialLine>& openerOf(const PortSlot<Uart>& slot) const {
+    return openers_[static_cast<std::size_t>(slot.setting.kind)].serial;
+  }
+  const Opener<ParallelLine>& openerOf(const PortSlot<ParallelPort>& slot) const {
+    return openers_[static_cast<std::size_t>(slot.setting.kind)].parallel;
   }
 
   template <typename Device>
   void report(PortSlot<Device>& slot, const std::string& why) {
     slot.present = false;
-    reportSettingProblem(leftOut(describeSetting(slot.name, slot.value), slot.name, why));
+    reportSettingProblem(leftOut(describe(slot), slot.name, why));
   }
 
   template <typename Device>
@@ -185,41 +194,38 @@ class PortSpace {
     if (!why.empty()) report(slot, why);
   }
 
-  // A cable end that another program had before this one used it is told of when it is found.
+  // The line's news of its connection goes out as setting messages do, under the setting's name,
+  // and a cable end that another program had before this one used it is told of when it is found.
   template <typename Device>
-  static bench::EndRefused endRefused(const PortSlot<Device>& slot) {
-    return [setting = describeSetting(slot.name, slot.value), name = slot.name](const std::string& why) {
-      reportSettingProblem(leftOut(setting, name, why));
-    };
+  static LineNotices noticesOf(const PortSlot<Device>& slot) {
+    std::string setting = describe(slot);
+    return {[setting](const std::string& news) { reportSettingProblem(setting + ": " + news + "."); },
+            [setting, name = slot.name](const std::string& why) { reportSettingProblem(leftOut(setting, name, why)); }};
   }
 
   // Called with the bus held, or from the constructor.
   void openSerial(int n) {
     PortSlot<Uart>& slot = serial_[n - 1];
     if (!slot.present || slot.device) return;
-    const PortSetting& s = slot.setting;
-    OpenResult<SerialLine> opened = s.kind == PortKind::Device    ? openTtyLine(s.target)
-                                    : s.kind == PortKind::Pty     ? openPtyLine(s.target)
-                                    : s.kind == PortKind::Rfc2217 ? openNetworkLine(slot)
-                                                                  : bench::openNullModemEnd(s.target, s.timed, endRefused(slot));
+    const LineOpener<SerialLine>& open = openerOf(slot).open;
+    if (!open) {
+      slot.present = false;
+      return;
+    }
+    OpenResult<SerialLine> opened = open(slot.setting, noticesOf(slot));
     if (!opened) return report(slot, opened.error);
     startSerial(n, std::move(opened.line));
-  }
-
-  // The line's news of its connection goes out as setting messages do, under the setting's name.
-  static OpenResult<SerialLine> openNetworkLine(const PortSlot<Uart>& slot) {
-    std::string setting = describeSetting(slot.name, slot.value);
-    return openRfc2217Line(*parseNetworkAddress(slot.setting.target),
-                           [setting](const std::string& news) { reportSettingProblem(setting + ": " + news + "."); });
   }
 
   void openParallel(int n) {
     PortSlot<ParallelPort>& slot = parallel_[n - 1];
     if (!slot.present || slot.device) return;
-    const PortSetting& s = slot.setting;
-    OpenResult<ParallelLine> opened = s.kind == PortKind::Device  ? openPpdevLine(s.target)
-                                      : s.kind == PortKind::IoBox ? bench::openIoBoxLine(reportSettingProblem)
-                                                                  : bench::openLinkCableEnd(s.target, endRefused(slot));
+    const LineOpener<ParallelLine>& open = openerOf(slot).open;
+    if (!open) {
+      slot.present = false;
+      return;
+    }
+    OpenResult<ParallelLine> opened = open(slot.setting, noticesOf(slot));
     if (!opened) return report(slot, opened.error);
     startParallel(n, std::move(opened.line));
   }
@@ -285,6 +291,7 @@ class PortSpace {
 
   // Declared first so that it is destroyed last: line threads take it until they are joined.
   std::mutex bus_;
+  OpenerTable openers_;
   InterruptController interrupts_;
   std::array<std::uint8_t, pic::lineCount> drivers_{};
   std::array<PortSlot<Uart>, serialPortCount> serial_;
@@ -299,7 +306,7 @@ PortSpace& space() {
   if (PortSpace* s = currentSpace.load(std::memory_order_acquire)) return *s;
   std::lock_guard lock(spaceMutex);
   if (PortSpace* s = currentSpace.load()) return *s;
-  auto* s = new PortSpace();
+  auto* s = new PortSpace(wiring());
   currentSpace.store(s, std::memory_order_release);
   pc::atProgramExit(shutdownPorts);
   return *s;
@@ -307,7 +314,7 @@ PortSpace& space() {
 
 // A program that uses ports has them set up as it starts: what cannot be had is told before the
 // presenter takes the screen, and a pseudo-terminal's link is there before the first request.
-[[maybe_unused]] const bool portsSetUpAtStart = (pc::atProgramStart([] { space(); }), true);
+[[maybe_unused]] const bool portsSetUpAtStart = (pc::atProgramStart(setUpPorts), true);
 
 }  // namespace
 
@@ -327,6 +334,10 @@ InterruptHandler getInterruptVector(int vector) { return space().interrupts().ve
 void setInterruptVector(int vector, InterruptHandler handler) { space().interrupts().setVector(vector, handler); }
 void disableInterrupts() { space().interrupts().disable(); }
 void enableInterrupts() { space().interrupts().enable(); }
+
+void wirePorts(PortWiring w) { wiring() = std::move(w); }
+
+void setUpPorts() { space(); }
 
 void attachSerialLine(int n, std::unique_ptr<SerialLine> line) { space().attachSerial(n, std::move(line)); }
 void attachParallelLine(int n, std::unique_ptr<ParallelLine> line) { space().attachParallel(n, std::move(line)); }

@@ -1,5 +1,4 @@
 // comwave: a sine wave, one byte a sample, to a serial port and to the first parallel port.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -8,21 +7,22 @@
 #include "pc/numtext.h"
 #include "pc/program.h"
 #include "pc/text.h"
-#include "porttools/link_cable.h"
+#include "porttools/link_nibbles.h"
 #include "porttools/wave.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
+#include "ports/uart.h"
 
 namespace {
 
-constexpr std::array<std::uint16_t, 4> comBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
 constexpr int nibbleHold = 10;
 constexpr int pauseMs = 2;
 
-namespace uart {
-constexpr std::uint16_t data = 0, interruptEnable = 1, lineControl = 3, modemControl = 4;
-constexpr std::uint8_t dlab = 0x80, eightBitsNoParityOneStop = 0x03, dtrAndRts = 0x03;
-constexpr std::uint8_t divisor1200 = 96;
-}  // namespace uart
+namespace uartReg = ports::uartReg;
+namespace lcr = ports::lcr;
+constexpr std::uint8_t eightBitsNoParityOneStop = lcr::wordLength;
+constexpr std::uint8_t dtrAndRts = ports::mcr::dtr | ports::mcr::rts;
+constexpr std::uint8_t divisor1200 = ports::uartClock / 1200;
 
 std::uint16_t askComPort() {
   pc::write("Indtast Com-port 1,2,3,4");
@@ -33,19 +33,19 @@ std::uint16_t askComPort() {
     pc::write(std::string(1, static_cast<char>(key)));
   }
   pc::writeLn();
-  if (key >= '2' && key <= '4') return comBases[key - '1'];
-  return comBases[0];
+  if (key >= '2' && key <= '4') return ports::serialBase(key - '0');
+  return ports::serialBase(1);
 }
 
 void setUpUart(std::uint16_t base) {
   auto reg = [base](std::uint16_t offset) { return static_cast<std::uint16_t>(base + offset); };
-  ports::writePort(reg(uart::lineControl), ports::readPort(reg(uart::lineControl)) | uart::dlab);
-  ports::writePort(reg(uart::data), uart::divisor1200);
-  ports::writePort(reg(uart::interruptEnable), 0);
-  ports::writePort(reg(uart::lineControl), ports::readPort(reg(uart::lineControl)) & ~uart::dlab & 0xFF);
-  ports::writePort(reg(uart::lineControl), uart::eightBitsNoParityOneStop);
-  ports::writePort(reg(uart::interruptEnable), 0);
-  ports::writePort(reg(uart::modemControl), uart::dtrAndRts);
+  ports::writePort(reg(uartReg::lineControl), ports::readPort(reg(uartReg::lineControl)) | lcr::dlab);
+  ports::writePort(reg(uartReg::data), divisor1200);
+  ports::writePort(reg(uartReg::interruptEnable), 0);
+  ports::writePort(reg(uartReg::lineControl), ports::readPort(reg(uartReg::lineControl)) & ~lcr::dlab & 0xFF);
+  ports::writePort(reg(uartReg::lineControl), eightBitsNoParityOneStop);
+  ports::writePort(reg(uartReg::interruptEnable), 0);
+  ports::writePort(reg(uartReg::modemControl), dtrAndRts);
 }
 
 void sendNibbles(std::uint16_t lptBase, std::uint8_t byte) {

@@ -8,7 +8,7 @@
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 #include "pc/text.h"
-#include "porttools/link_cable.h"
+#include "porttools/link_nibbles.h"
 #include "porttools/pinwise_screens.h"
 #include "ports/ports.h"
 

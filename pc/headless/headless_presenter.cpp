@@ -5,7 +5,6 @@
 // by itself keeps its exit code and writes `final` too. Delays let time go by without moving the
 // script on. Tones and bells are noted in sound.log, one a line: "beep HZ MS" or "bell".
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -92,7 +91,7 @@ std::unique_ptr<Presenter> makeHeadlessPresenter(std::string& whyNot) {
     script = std::move(parsed.script);
   }
   std::optional<std::filesystem::path> dumpDir;
-  if (const char* dump = std::getenv("LABKIT_DUMP"); dump && *dump) {
+  if (const char* dump = settingText("LABKIT_DUMP")) {
     std::error_code error;
     std::filesystem::create_directories(dump, error);
     if (error) {

@@ -22,6 +22,7 @@
 #include "pc/png.h"
 #include "pc/presenters.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "pc/window/window_geometry.h"
 #include "pc/window/window_keys.h"
 
@@ -68,8 +69,8 @@ struct WindowLook {
 };
 
 WindowLook windowLook() {
-  const char* pixels = std::getenv("LABKIT_PIXELS");
-  const char* scale = std::getenv("LABKIT_WINDOW_SCALE");
+  const char* pixels = settingText("LABKIT_PIXELS");
+  const char* scale = settingText("LABKIT_WINDOW_SCALE");
   return {squarePixelsSetting(pixels ? pixels : ""), windowScaleSetting(scale ? scale : "")};
 }
 
@@ -301,10 +302,7 @@ class WindowPresenter final : public Presenter {
   bool leftAltHeld_ = false;
 };
 
-bool named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value;
-}
+bool named(const char* variable) { return settingText(variable) != nullptr; }
 
 // SDL falls back to drivers that show nothing; those count only when SDL_VIDEODRIVER asks for them.
 bool showsNothing(const char* driver) {

@@ -40,15 +40,12 @@ TEST(BenchFile, ValuesOutsideWhatAFieldCanTakeAreRefusedWithTheirLine) {
 }
 
 TEST(BenchFile, SettingThatNamesNoBenchFileIsRefusedWithItsName) {
-  setenv("LABKIT_IOBOX", "/dev/zero", 1);
-  ports::OpenResult<ports::ParallelLine> opened = bench::openIoBoxLine();
+  ports::OpenResult<ports::ParallelLine> opened = bench::openIoBoxLine({"/dev/zero", {}});
   EXPECT_FALSE(opened);
   EXPECT_EQ(opened.error, "LABKIT_IOBOX: /dev/zero: is a device, not a file");
 
   std::string folder = ::testing::TempDir();
-  setenv("LABKIT_IOBOX", folder.c_str(), 1);
-  EXPECT_EQ(bench::openIoBoxLine().error, "LABKIT_IOBOX: " + folder + ": is a directory, not a file");
-  unsetenv("LABKIT_IOBOX");
+  EXPECT_EQ(bench::openIoBoxLine({folder, {}}).error, "LABKIT_IOBOX: " + folder + ": is a directory, not a file");
 }
 
 // The indented block after the README's words on the input file, as printed there.

@@ -7,7 +7,7 @@
 
 #include "bench/io_box.h"
 #include "bench/io_box_line.h"
-#include "io_box_sequences.h"
+#include "drivers/io_box_sequences.h"
 #include "ports/port_space.h"
 
 struct IoBoxFixture : ::testing::Test {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "bench/box_inputs.h"
-#include "bench/io_box_default.h"
 #include "io_box_fixture.h"
+#include "wiring/default_io_box.h"
 
 using bench::AnalogSource;
 using bench::BoxInputs;
@@ -135,8 +135,7 @@ TEST_F(IoBoxSettings, DaRecordThatTheDiskDoesNotTakeIsToldOnce) {
 TEST_F(IoBoxSettings, BadInputFileLeavesThePortOut) {
   std::string inputs = path("iobox-bad");
   write(inputs, "channel 0 sine 1\n");
-  setenv("LABKIT_IOBOX", inputs.c_str(), 1);
-  ports::OpenResult<ports::ParallelLine> opened = bench::openIoBoxLine();
+  ports::OpenResult<ports::ParallelLine> opened = bench::openIoBoxLine({inputs, {}});
   EXPECT_FALSE(opened);
   EXPECT_EQ(opened.error, "LABKIT_IOBOX: " + inputs + ", line 1: sine takes 3 numbers");
   std::remove(inputs.c_str());
@@ -150,7 +149,7 @@ void countInterrupt() {
 
 TEST_F(IoBoxSettings, DefaultBoxSitsOnLpt1WithIrq7) {
   unsetenv("LABKIT_LPT1");
-  EXPECT_EQ(bench::attachDefaultIoBox(), "");
+  EXPECT_EQ(wiring::attachDefaultIoBox(), "");
   EXPECT_TRUE(port.detectPpi());
   ports::setInterruptVector(ports::vectorOfIrq(5), countInterrupt);
   ports::setInterruptVector(ports::vectorOfIrq(7), countInterrupt);
@@ -175,7 +174,7 @@ TEST_F(IoBoxSettings, DefaultBoxOnlyWhereNothingElseIsSet) {
   for (const Case& c : cases) {
     c.lpt1 ? setenv("LABKIT_LPT1", c.lpt1, 1) : unsetenv("LABKIT_LPT1");
     c.lpt3 ? setenv("LABKIT_LPT3", c.lpt3, 1) : unsetenv("LABKIT_LPT3");
-    EXPECT_EQ(bench::wantsDefaultIoBox(), c.wanted) << (c.lpt1 ? c.lpt1 : "-") << " " << (c.lpt3 ? c.lpt3 : "-");
+    EXPECT_EQ(wiring::wantsDefaultIoBox(wiring::readLabSettings()), c.wanted) << (c.lpt1 ? c.lpt1 : "-") << " " << (c.lpt3 ? c.lpt3 : "-");
   }
 }
 

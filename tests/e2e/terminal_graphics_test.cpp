@@ -118,7 +118,8 @@ TEST(TerminalGraphics, EveryTextOfTheScreenIsReadableInSymbols) {
       PtyProgram run(screen.program, environment, columns, rows);
       ASSERT_TRUE(run.started());
       typeKeys(run, screen);
-      const bool allShown = run.waitFor([&](const labkit_test::VirtualTerminal& vt) {
+      // clang 14 cannot capture a structured binding, so the lambdas here take copies.
+      const bool allShown = run.waitFor([&, rows = rows](const labkit_test::VirtualTerminal& vt) {
         const std::string shown = shownText(vt, rows);
         return std::all_of(texts.begin(), texts.end(), [&](const std::string& t) { return shown.find(t) != std::string::npos; });
       }, busyMachineMs);
@@ -147,7 +148,7 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
       labkit_test::PictureTerminal terminal(80, 25, 10, 20);
       std::size_t fed = 0;
       int wrong = -1;
-      run.waitFor([&](const labkit_test::VirtualTerminal&) {
+      run.waitFor([&, tolerance = tolerance](const labkit_test::VirtualTerminal&) {
         terminal.feed(std::string_view(run.output()).substr(fed));
         fed = run.output().size();
         const labkit_test::Canvas& canvas = terminal.canvas();

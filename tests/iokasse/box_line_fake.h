@@ -85,7 +85,7 @@ class BoxTest : public ::testing::Test {
     ports::attachParallelLine(n, std::make_unique<FakeBoxLine>(wire));
     wire.takeLog();
     boxDriver().portNumber = static_cast<std::uint8_t>(n);
-    boxDriver().base = boxBase(n);
+    boxDriver().base = ports::parallelBase(n);
   }
 };
 

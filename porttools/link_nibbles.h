@@ -1,6 +1,6 @@
 #pragma once
-// The parallel link cable as pinwise and comwave use it: the five status inputs read as one value,
-// and a byte sent as two nibbles with data bit 4 as the clock.
+// What pinwise and comwave make of the parallel link cable: the five status inputs read as one
+// value, and a byte sent as two nibbles with data bit 4 as the clock.
 #include <cstdint>
 
 namespace porttools {

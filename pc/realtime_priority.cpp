@@ -1,9 +1,9 @@
-#include "bench/realtime_priority.h"
+#include "pc/realtime_priority.h"
 
 #include <sched.h>
 #include <sys/resource.h>
 
-namespace bench {
+namespace pc {
 namespace {
 
 // Modest: below the kernel's own interrupt threads (50) and anything a lab PC runs in real time.
@@ -22,4 +22,4 @@ void takeRealtimePriority() {
   sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
 }
 
-}  // namespace bench
+}  // namespace pc

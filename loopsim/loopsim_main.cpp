@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "graphwin/graphics_start.h"
 #include "loopsim/colour_table.h"
 #include "loopsim/hooks.h"
@@ -8,12 +6,13 @@
 #include "loopsim/menus.h"
 #include "loopsim/run_screen.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace {
 
 loopsim::ExternalHooks startHooks() {
-  const char* path = std::getenv(loopsim::hooksSetting);
-  if (!path || !*path) return loopsim::defaultHooks();
+  const char* path = pc::settingText(loopsim::hooksSetting);
+  if (!path) return loopsim::defaultHooks();
   loopsim::HooksLoad load = loopsim::loadHooks(path);
   loopsim::showNotes(load.messages);
   return load.hooks;

@@ -1,4 +1,4 @@
-#include "porttools/link_cable.h"
+#include "porttools/link_nibbles.h"
 
 #include <gtest/gtest.h>
 

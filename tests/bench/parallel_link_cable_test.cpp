@@ -1,4 +1,4 @@
-#include "bench/link_cable.h"
+#include "bench/parallel_link_cable.h"
 
 #include <gtest/gtest.h>
 

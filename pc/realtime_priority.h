@@ -4,8 +4,8 @@
 // Only for threads that sleep between events, never for one that spins: the kernel's real-time
 // throttling is left as the system has it. Where the system permits none (RLIMIT_RTPRIO 0 and no
 // CAP_SYS_NICE) the thread keeps its normal priority and nothing is said.
-namespace bench {
+namespace pc {
 
 void takeRealtimePriority();
 
-}  // namespace bench
+}  // namespace pc

@@ -1,6 +1,6 @@
 #pragma once
-// The register sequences of iokasse's box driver, written out here so that the tests drive the
-// box exactly as the program does: through the parallel port's three registers.
+// The register sequences of iokasse's box driver, written out here so that the tests and the
+// benchmarks drive the box exactly as the program does: through the parallel port's three registers.
 #include <atomic>
 #include <chrono>
 #include <cmath>
