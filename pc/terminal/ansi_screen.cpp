@@ -1,9 +1,9 @@
 #include "pc/terminal/ansi_screen.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "pc/cp865.h"
+#include "pc/settings.h"
 #include "pc/utf8.h"
 
 namespace pc {
@@ -127,7 +127,7 @@ std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth de
 std::string encodeAnsiFull(const Screen& after, ColourDepth depth, Pen& pen) { return encode(nullptr, after, depth, pen); }
 
 ColourDepth colourDepthFromEnvironment() {
-  const char* env = std::getenv("COLORTERM");
+  const char* env = settingText("COLORTERM");
   std::string_view value = env ? env : "";
   return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour : ColourDepth::Sixteen;
 }

@@ -17,6 +17,7 @@
 #include "pc/keyboard.h"
 #include "pc/presenters.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "pc/terminal/adapter_screen.h"
 #include "pc/terminal/ansi_screen.h"
 #include "pc/terminal/graphics_detection.h"
@@ -34,9 +35,9 @@ constexpr std::string_view deleteKittyImages = "\x1b_Ga=d\x1b\\";
 
 // LABKIT_TERMINAL_GRAPHICS, or else what the environment tells.
 GraphicsChoice chosenGraphics() {
-  const char* setting = std::getenv("LABKIT_TERMINAL_GRAPHICS");
+  const char* setting = settingText("LABKIT_TERMINAL_GRAPHICS");
   GraphicsChoice choice = graphicsSetting(setting ? setting : "");
-  return choice.chosen ? choice : graphicsFromEnvironment([](const char* name) { return std::getenv(name); });
+  return choice.chosen ? choice : graphicsFromEnvironment(settingText);
 }
 
 // The text broken between words into lines of at most width characters; empty when a word is wider.
