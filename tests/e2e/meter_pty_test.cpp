@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -17,17 +18,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every "D" with the next of a few frames; keeps every byte it was sent.
-struct SmallMeter {
+// A stand-in for a meter on a thread of its own: body talks on the line at link until stop. A
+// stand-in ends its thread (finish) before what the thread writes to goes.
+struct StandInMeter {
   std::atomic<bool> stop{false};
-  std::string received;
   std::thread thread;
 
-  void start(const fs::path& link) {
-    thread = std::thread([this, link] {
-      static const char* frames[] = {"DC-1.2345mV  \r", "AC 0.5000 V  \r", "   0.OL  Mohm\r"};
+  void run(const fs::path& link, std::function<void(int fd)> body) {
+    thread = std::thread([this, link, body] {
       int fd = openMeterLine(link);
       if (fd < 0) return;
+      body(fd);
+      close(fd);
+    });
+  }
+  void finish() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Answers every "D" with the next of a few frames; keeps every byte it was sent.
+struct SmallMeter : StandInMeter {
+  std::string received;
+  ~SmallMeter() { finish(); }
+
+  void start(const fs::path& link) {
+    run(link, [this](int fd) {
+      static const char* frames[] = {"DC-1.2345mV  \r", "AC 0.5000 V  \r", "   0.OL  Mohm\r"};
       std::size_t answered = 0;
       while (!stop) {
         pollfd in{fd, POLLIN, 0};
@@ -39,12 +57,7 @@ struct SmallMeter {
         const char* frame = frames[answered++ % 3];
         if (write(fd, frame, 14) != 14) break;
       }
-      close(fd);
     });
-  }
-  ~SmallMeter() {
-    stop = true;
-    if (thread.joinable()) thread.join();
   }
 };
 
@@ -57,8 +70,7 @@ TEST(MeterPty, DmmbarReadsASerialDeviceAndSendsOneByteARequest) {
                           "type Y\nwait 1000\ntype Y\nwait 1000\ntype Y\nwait 1000\nsnap readings\ntype N\ntype Q\n",
       "pty:" + (dir / "meter").string()));
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-  meter.stop = true;
-  meter.thread.join();
+  meter.finish();
 
   EXPECT_EQ(meter.received, "DDD") << "no line end or other byte after a request";
   std::vector<std::string> rows = screenRows(dir / "dump" / "readings.txt");
@@ -73,15 +85,12 @@ TEST(MeterPty, DmmbarReadsASerialDeviceAndSendsOneByteARequest) {
 
 // A meter in continuous mode: a frame every 0.1 s whatever the reading PC does, its value the
 // frame's number; it notes how many frames it had sent when each "D" came.
-struct ContinuousMeter {
-  std::atomic<bool> stop{false};
+struct ContinuousMeter : StandInMeter {
   std::vector<int> sentAtRequest;
-  std::thread thread;
+  ~ContinuousMeter() { finish(); }
 
   void start(const fs::path& link) {
-    thread = std::thread([this, link] {
-      int fd = openMeterLine(link);
-      if (fd < 0) return;
+    run(link, [this](int fd) {
       auto next = std::chrono::steady_clock::now();
       for (int sent = 0; !stop;) {
         if (std::chrono::steady_clock::now() >= next) {
@@ -97,12 +106,7 @@ struct ContinuousMeter {
         if (read(fd, &ch, 1) != 1) break;
         if (ch == 'D') sentAtRequest.push_back(sent);
       }
-      close(fd);
     });
-  }
-  ~ContinuousMeter() {
-    stop = true;
-    if (thread.joinable()) thread.join();
   }
 };
 
@@ -117,8 +121,7 @@ TEST(MeterPty, ContinuousMeterGivesTheFrameAfterEachRequest) {
                           "snap readings\ntype N\ntype Q\n",
       "pty:" + (dir / "meter").string()));
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-  meter.stop = true;
-  meter.thread.join();
+  meter.finish();
 
   std::vector<std::string> rows = screenRows(dir / "dump" / "readings.txt");
   EXPECT_EQ(rows[17].find("COMMUNICATION FAILURE"), std::string::npos) << rows[17];
