@@ -54,17 +54,20 @@ TEST_F(BenchBox, RecordingThroughKeysHoldsASampleForEverySamplePeriod) {
   ASSERT_TRUE(startRecorder("keys.dat", 0, 8));
   recorderTask().recorded[0] = true;
   constexpr int keys = 3;
+  // Slow enough that a restart of sampling, even in the sanitizer build, takes less than a period.
+  constexpr std::uint16_t rate = 5000;
+  constexpr double ticksPerPeriod = 4'000'000.0 / rate;
   bench::Ticks start = box->now();
-  startSampling(20000);
+  startSampling(rate);
   for (int key = 0; key < keys; ++key) {
     std::this_thread::sleep_for(100ms);
-    startSampling(20000);
+    startSampling(rate);
   }
   std::this_thread::sleep_for(100ms);
   stopSampling();
   bench::Ticks end = box->now();
   stopRecorder();
-  double periods = static_cast<double>(end - start) / 200;
+  double periods = static_cast<double>(end - start) / ticksPerPeriod;
   EXPECT_NEAR(static_cast<double>(std::filesystem::file_size("keys.dat")), periods, keys + 1);
 }
 
