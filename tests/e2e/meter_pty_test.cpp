@@ -25,7 +25,7 @@ struct StandInMeter {
   std::thread thread;
 
   void run(const fs::path& link, std::function<void(int fd)> body) {
-    thread = std::thread([this, link, body] {
+    thread = std::thread([link, body] {
       int fd = openMeterLine(link);
       if (fd < 0) return;
       body(fd);
