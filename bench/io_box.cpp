@@ -25,6 +25,10 @@ constexpr int timerA = 0, timerB = 1;
 constexpr std::int64_t prescale = 64;
 constexpr Ticks nanosecondsPerTick = 250;
 constexpr auto runAhead = milliseconds(1);
+// A restart of sampling (a stop, new counts, a start) takes a real PC a few microseconds. So that a
+// host slowed down by other work leaves no gap in the samples, the clock stands at the last sample
+// for this long after a stop; a longer stop catches up with real time.
+constexpr auto restartGrace = milliseconds(50);
 
 // What the box control byte sets going.
 namespace command {
@@ -139,7 +143,9 @@ void IoBox::noteAccess() {
 
 Ticks IoBox::nowLocked() const {
   if (sampling_) return interruptTime_;
-  return base_ + duration_cast<nanoseconds>(RealClock::now() - baseReal_).count() / nanosecondsPerTick;
+  auto stopped = RealClock::now() - baseReal_;
+  if (heldForRestart_ && stopped < restartGrace) return base_;
+  return base_ + duration_cast<nanoseconds>(stopped).count() / nanosecondsPerTick;
 }
 
 void IoBox::strobeAddress() {
@@ -364,7 +370,8 @@ void IoBox::writeBoxControl(std::uint8_t value) {
   }
 }
 
-// Sampling starts where the clock stands, so that a restart leaves no stretch of the input unsampled.
+// Sampling starts where the clock stands, so that a restart leaves no stretch of the input unsampled:
+// the first interrupt of a restart comes a sample period after the last one before it.
 void IoBox::startSampling() {
   Ticks start = nowLocked();
   sampling_ = true;
@@ -382,6 +389,7 @@ void IoBox::stopSampling() {
   if (!sampling_) return;
   base_ = interruptTime_;
   baseReal_ = RealClock::now();
+  heldForRestart_ = true;
   sampling_ = false;
   changed_.notify_all();
 }

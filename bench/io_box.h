@@ -119,6 +119,7 @@ class IoBox {
   using RealClock = std::chrono::steady_clock;
   Ticks base_ = 0;
   RealClock::time_point baseReal_;
+  bool heldForRestart_ = false;  // stopped after sampling, standing at its last sample for a while
   bool sampling_ = false;
   Ticks samplingStart_ = 0;
   RealClock::time_point samplingStartReal_;

@@ -115,21 +115,20 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
 }
 
 // A key restarts sampling with a new timer set-up, with or without stopping it first; the clock
-// goes on as it was, so that no stretch of the input goes unsampled.
+// goes on from the last sample, so that no sample goes missing however long the host takes.
 TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
   attachBox(BoxInputs{});
   ports::setInterruptVector(lpt1Vector, numberingHandler);
   constexpr bench::Ticks period = 400;  // 10 000 Hz, the generator's rate
   bench::Ticks before = box->now();
   port.startSampling(10000);
-  // The restart itself takes real time, and so time on the box's clock, however short.
-  std::chrono::steady_clock::duration longestRestart{};
   for (int restart = 1; restart <= 4; ++restart) {
     ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 100 * restart; }));
-    auto start = std::chrono::steady_clock::now();
-    if (restart % 2 == 0) port.stopSampling();
+    if (restart % 2 == 0) {
+      port.stopSampling();
+      std::this_thread::sleep_for(2ms);  // a host busy with other work
+    }
     port.startSampling(10000);
-    longestRestart = std::max(longestRestart, std::chrono::steady_clock::now() - start);
   }
   ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 500; }));
   port.stopSampling();
@@ -137,9 +136,20 @@ TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 500u);
   EXPECT_LE(record[0].time - before, 2 * period) << "the first interrupt a sample period after the start";
-  bench::Ticks allowed = 2 * period + std::chrono::duration_cast<std::chrono::nanoseconds>(longestRestart).count() / 250;
   for (std::size_t i = 1; i < record.size(); ++i)
-    ASSERT_LE(record[i].time - record[i - 1].time, allowed) << "more than a sample period missing after " << i;
+    ASSERT_EQ(record[i].time - record[i - 1].time, period) << "after interrupt " << i;
+}
+
+// A stop longer than a restart takes leaves the clock where real time has gone.
+TEST_F(IoBoxSampling, ClockCatchesUpWithRealTimeAfterALongerStop) {
+  attachBox(BoxInputs{});
+  ports::setInterruptVector(lpt1Vector, numberingHandler);
+  port.startSampling(10000);
+  ASSERT_TRUE(port.waitFor([] { return handled.load() >= 10; }));
+  port.stopSampling();
+  bench::Ticks stoppedAt = box->now();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_GE(box->now() - stoppedAt, 800'000) << "200 ms of 4 MHz ticks";
 }
 
 TEST_F(IoBoxSampling, ClockFollowsRealTimeOutsideSampling) {

@@ -327,7 +327,8 @@ TEST(IokasseScreens, GeneratorEchoAndTestDriveTheConverters) {
   EXPECT_EQ(unchanged, 0);
 }
 
-// Every key of the generator restarts its sampling; the box's clock goes on through each restart.
+// Every key of the generator restarts its sampling; the box's clock goes on through each restart
+// from the last sample, so that none goes missing.
 TEST(IokasseScreens, GeneratorKeysLeaveNoGapInTheBoxsTime) {
   ScreensRun run = runScreens("generator-keys",
                               "idle\ntype 1\nidle\ntype S\nwait 300\ntype A\nwait 300\ntype S\nwait 300\n"
@@ -337,9 +338,7 @@ TEST(IokasseScreens, GeneratorKeysLeaveNoGapInTheBoxsTime) {
   ASSERT_GT(da0.size(), 5000u);
   constexpr double period = 1 / 10000.0;
   for (std::size_t i = 1; i < da0.size(); ++i)
-    ASSERT_LE(da0[i].time - da0[i - 1].time, 2 * period + 1e-7) << "more than a sample period missing at " << da0[i].time;
-  double samplesInTheSpan = (da0.back().time - da0.front().time) / period + 1;
-  EXPECT_NEAR(static_cast<double>(da0.size()), samplesInTheSpan, 3) << "one sample at most for each key";
+    ASSERT_NEAR(da0[i].time - da0[i - 1].time, period, 1e-7) << "a sample missing at " << da0[i].time;
 }
 
 TEST(IokasseScreens, EchoPutsAnInputStepOutFiveMillisecondsLaterOnBothConverters) {

@@ -54,8 +54,7 @@ TEST_F(BenchBox, RecordingThroughKeysHoldsASampleForEverySamplePeriod) {
   ASSERT_TRUE(startRecorder("keys.dat", 0, 8));
   recorderTask().recorded[0] = true;
   constexpr int keys = 3;
-  // Slow enough that a restart of sampling, even in the sanitizer build, takes less than a period.
-  constexpr std::uint16_t rate = 5000;
+  constexpr std::uint16_t rate = 20000;
   constexpr double ticksPerPeriod = 4'000'000.0 / rate;
   bench::Ticks start = box->now();
   startSampling(rate);
