@@ -28,6 +28,10 @@ constexpr std::uint32_t historySize = 64;
 constexpr std::int64_t lookBackNs = 50'000'000;
 // A reader that has not looked for this long was away; a polling loop looks far more often.
 constexpr std::int64_t awayNs = 50'000;
+// A late reader sees each change for at least this many reads, however short it was: a poll that
+// finds a phase and then reads its value sees one phase, even where the sender was held up by the
+// host and made its next change at once.
+constexpr int readsOfEachChange = 2;
 
 // One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8.
 using PinChange = std::uint64_t;
@@ -119,9 +123,9 @@ class LinkCableEnd final : public ports::ParallelLine {
 
   // The other side's pins as this end reads them now. A reader that was away since its last look
   // (it slept on the lines, or the host did not run it) while the pins changed goes on from shortly
-  // before the first change it missed: it sees the changes one after another, each for at least one
-  // read, on a clock of its own that runs with real time while it reads and moves on by awayNs at
-  // most across an absence, and then the live pins again. So a poll that sleeps misses no short
+  // before the first change it missed: it sees the changes one after another, each for at least
+  // readsOfEachChange reads, on a clock of its own that runs with real time while it reads and moves
+  // on by awayNs at most across an absence, and then the live pins again. So a poll that sleeps misses no short
   // phase, and two reads close together in the reader's own run see the same phase, as on a PC that
   // never leaves its loop.
   std::uint8_t peerPins(std::int64_t now) {
@@ -132,13 +136,17 @@ class LinkCableEnd final : public ports::ParallelLine {
     if (viewNs_ && (latest - seenChanges_ >= historySize || now - *viewNs_ > lookBackNs)) viewNs_.reset();
     if (viewNs_) {
       *viewNs_ += std::min(now - *lastRead, awayNs);
-      if (timeOf(change(seenChanges_ + 1)) <= *viewNs_) ++seenChanges_;
+      if (readsOfView_ >= readsOfEachChange && timeOf(change(seenChanges_ + 1)) <= *viewNs_) {
+        ++seenChanges_;
+        readsOfView_ = 0;
+      }
     } else if (seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
       for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && !viewNs_; ++n) {
         std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
         if (now - pickUp > lookBackNs) continue;
         seenChanges_ = n - 1;
         viewNs_ = pickUp;
+        readsOfView_ = readsOfEachChange;
       }
     }
     if (!viewNs_ || seenChanges_ == latest) {
@@ -146,6 +154,7 @@ class LinkCableEnd final : public ports::ParallelLine {
       seenChanges_ = latest;
       return static_cast<std::uint8_t>(other.data.load());
     }
+    ++readsOfView_;
     return pinsOf(change(seenChanges_));
   }
 
@@ -176,6 +185,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint32_t seenChanges_ = 0;
   std::optional<std::int64_t> viewNs_;  // the moment of the other side's pins this reader sees, when behind
   std::optional<std::int64_t> lastReadNs_;
+  int readsOfView_ = 0;  // of the change seen while behind
   std::atomic<bool> stopping_{false};
   std::function<void()> ackEdge_;
   std::function<void()> statusChanged_;

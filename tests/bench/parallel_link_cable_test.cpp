@@ -79,6 +79,30 @@ TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4)) << "each phase as long as it was";
 }
 
+// A sender that the host held up makes its next changes at once; a late reader still sees each of
+// them for two reads, so that a poll for a phase and the read of its value see the same phase.
+TEST_F(LinkCable, LateReaderSeesChangesMadeAtOnceForTwoReadsEach) {
+  joinLpt1AndLpt2();
+  writePort(lpt2, 0);
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  for (std::uint8_t phase : {0x11, 0x01, 0x12, 0x02}) writePort(lpt1, phase);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::vector<std::pair<std::uint8_t, int>> runs;
+  auto start = std::chrono::steady_clock::now();
+  while ((runs.empty() || runs.back().first != 0x02) && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    std::uint8_t input = inputValue(lpt2);
+    if (runs.empty() || runs.back().first != input)
+      runs.emplace_back(input, 1);
+    else
+      ++runs.back().second;
+  }
+  std::vector<std::uint8_t> seen;
+  for (const auto& run : runs) seen.push_back(run.first);
+  ASSERT_EQ(seen, (std::vector<std::uint8_t>{0, 0x11, 0x01, 0x12, 0x02}));
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_GE(runs[i].second, 2) << "phase " << i;
+}
+
 TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
   joinLpt1AndLpt2();
   writePort(lpt2, 0);  // the reader is there before the sender shows its lines
