@@ -261,6 +261,10 @@ class Rfc2217Line final : public SerialLine {
         return false;
       }
     }
+    if (stopping_) {  // the program ends before the server has answered: no connection was made
+      drop();
+      return false;
+    }
     bool taken;
     {
       std::lock_guard lock(mutex_);

@@ -93,6 +93,8 @@ class FakeServer {
   int connections() const { return connections_; }
   // Takes the option and hangs up at once, as a server whose device is gone does.
   void dropEveryClient() { dropEveryClient_ = true; }
+  // Takes connections and says nothing, as a server still starting up does.
+  void answerNothing() { answerNothing_ = true; }
 
  private:
   void run() {
@@ -106,7 +108,7 @@ class FakeServer {
         client_ = fd;
       }
       ++connections_;
-      send({telnet::iac, telnet::doOption, telnet::comPortOption});
+      if (!answerNothing_) send({telnet::iac, telnet::doOption, telnet::comPortOption});
       if (!dropEveryClient_) serve(fd);
       std::lock_guard lock(mutex_);
       close(client_);
@@ -131,6 +133,7 @@ class FakeServer {
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   std::atomic<bool> dropEveryClient_{false};
+  std::atomic<bool> answerNothing_{false};
   std::thread thread_;
   std::mutex mutex_;
   int client_ = -1;
@@ -324,13 +327,34 @@ TEST(Rfc2217Line, AServerThatDropsEveryConnectionIsToldOnceWithItsLengthAndTries
     ASSERT_TRUE(eventually([&] { return server.connections() >= 4; }, 10s));
   }
   std::lock_guard lock(notices.mutex);
-  ASSERT_EQ(notices.said.size(), 2u) << notices.said.back();
+  std::string all;
+  for (const std::string& n : notices.said) all += n + "\n";
+  ASSERT_EQ(notices.said.size(), 2u) << all;
   EXPECT_TRUE(notices.said[0].starts_with("the connection to the server was lost (")) << notices.said[0];
   const std::string& end = notices.said[1];
   std::size_t and_ = end.find(" s and ");
   ASSERT_NE(and_, std::string::npos) << end;
   EXPECT_GE(std::stoi(end.substr(and_ + 7)), 3) << end;
   EXPECT_TRUE(end.ends_with(" retries")) << end;
+}
+
+// The program ends while a new connection waits for the server's first answer: that is no
+// connection, and the server is not said to refuse the option.
+TEST(Rfc2217Line, EndingWhileTheServerHasNotYetAnsweredIsAnOutageToTheEnd) {
+  FakeServer server;
+  Notices notices;
+  {
+    NetworkUart port(server.port(), notices);
+    std::uint16_t where = server.port();
+    server.stop();
+    ASSERT_TRUE(eventually([&] { return notices.any("the connection to the server was lost"); }));
+    server.answerNothing();
+    server.start(where);
+    ASSERT_TRUE(eventually([&] { return server.connections() == 2; }));
+  }
+  std::lock_guard lock(notices.mutex);
+  ASSERT_EQ(notices.said.size(), 2u) << notices.said.back();
+  EXPECT_TRUE(notices.said[1].starts_with("still no connection to the server at the end")) << notices.said[1];
 }
 
 TEST(Rfc2217Line, ServerAbsentAtTheStartIsWaitedFor) {
