@@ -71,8 +71,10 @@ TEST_F(InterruptFixture, HandlerWaitsWhileInterruptsAreDisabled) {
   pic.setVector(vectorOfIrq(irq4), countAndEndInterrupt);
   pic.writeMask(0, 0);
   pic.disable();
-  pic.setLine(irq4, true);
-  std::this_thread::sleep_for(30ms);
+  pic.pulse(irq4);
+  // Served here, on the thread that disabled them, which does not wait for itself: on return
+  // whatever might be delivered has been, however slow the machine.
+  pic.deliverHere([] {});
   EXPECT_EQ(calls.load(), 0);
   pic.enable();
   EXPECT_TRUE(waitForCalls(1));
