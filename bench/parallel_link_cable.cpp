@@ -136,7 +136,7 @@ class LinkCableEnd final : public ports::ParallelLine {
     if (viewNs_ && (latest - seenChanges_ >= historySize || now - *viewNs_ > lookBackNs)) viewNs_.reset();
     if (viewNs_) {
       *viewNs_ += std::min(now - *lastRead, awayNs);
-      if (readsOfView_ >= readsOfEachChange && timeOf(change(seenChanges_ + 1)) <= *viewNs_) {
+      if (seenChanges_ != latest && readsOfView_ >= readsOfEachChange && timeOf(change(seenChanges_ + 1)) <= *viewNs_) {
         ++seenChanges_;
         readsOfView_ = 0;
       }
@@ -149,7 +149,8 @@ class LinkCableEnd final : public ports::ParallelLine {
         readsOfView_ = readsOfEachChange;
       }
     }
-    if (!viewNs_ || seenChanges_ == latest) {
+    // The last change is read twice too before the live pins, which may have moved on since.
+    if (!viewNs_ || (seenChanges_ == latest && readsOfView_ >= readsOfEachChange)) {
       viewNs_.reset();
       seenChanges_ = latest;
       return static_cast<std::uint8_t>(other.data.load());

@@ -80,22 +80,25 @@ TEST_F(LinkCable, LateReaderSeesEveryChangeItMissedInOrder) {
 }
 
 // A sender that the host held up makes its next changes at once; a late reader still sees each of
-// them for two reads, so that a poll for a phase and the read of its value see the same phase.
+// them for two reads, so that a poll for a phase and the read of its value see the same phase. So
+// does the last of them, even when the sender moves on as soon as the reader has caught up.
 TEST_F(LinkCable, LateReaderSeesChangesMadeAtOnceForTwoReadsEach) {
   joinLpt1AndLpt2();
   writePort(lpt2, 0);
   writePort(lpt1, 0);
   EXPECT_EQ(inputValue(lpt2), 0);
-  for (std::uint8_t phase : {0x11, 0x01, 0x12, 0x02}) writePort(lpt1, phase);
+  for (std::uint8_t phase : {0x11, 0x01, 0x12}) writePort(lpt1, phase);
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::vector<std::pair<std::uint8_t, int>> runs;
   auto start = std::chrono::steady_clock::now();
   while ((runs.empty() || runs.back().first != 0x02) && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
     std::uint8_t input = inputValue(lpt2);
-    if (runs.empty() || runs.back().first != input)
+    if (runs.empty() || runs.back().first != input) {
       runs.emplace_back(input, 1);
-    else
+      if (input == 0x12) writePort(lpt1, 0x02);
+    } else {
       ++runs.back().second;
+    }
   }
   std::vector<std::uint8_t> seen;
   for (const auto& run : runs) seen.push_back(run.first);
