@@ -1,5 +1,6 @@
 #include "pc/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -112,9 +113,11 @@ std::int64_t busyUnitNs() {
   return unit;
 }
 
-PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait) {
+PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait, PassTime sleptUntil) {
   bool carried = lastEnd <= now && now - lastEnd <= passCarryLimit;
-  return (carried ? lastEnd : now) + wait;
+  if (!carried) return now + wait;
+  PassTime due = lastEnd + wait;
+  return due <= sleptUntil ? due : std::max(due, now + wait / 2);
 }
 
 bool countingPasses() { return SteadyClock::now() - schedule().lastEnd <= passCarryLimit; }
@@ -126,8 +129,8 @@ void busyWait(std::int64_t units) {
   nanoseconds wait(std::min(units, maxUnits) * unit);
   PassSchedule& s = schedule();
   SteadyClock::time_point now = SteadyClock::now();
-  SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait);
-  bool inALoop = deadline - wait == s.lastEnd;
+  SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait, lastSleepOnOutsideChangesEnded());
+  bool inALoop = s.lastEnd <= now && now - s.lastEnd <= passCarryLimit;
   s.quietWaits = inALoop && activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
   if (s.quietWaits >= quietWaitsBeforeSleeping && deadline > now && wait < quietSlice) {
     waitForOutsideChange(s.outsideAtEnd, now + quietSlice);

@@ -45,11 +45,13 @@ void busyWait(std::int64_t units);
 
 // The end of a counted wait that starts now. A wait that follows the last one within
 // passCarryLimit starts where that one ended, so that the work between passes (a port read, a
-// key poll, a sleep on the lines) does not add to them; after a longer break or a delay() it
-// starts now.
+// key poll) does not add to them, and the passes that went by while the program slept on the lines
+// (until sleptUntil) follow at once; but a wait after work lasts half its length at least, so that
+// what the program shows on its lines meanwhile (a nibble, a pulse) is there for the other side to
+// see however long the work took. After a longer break or a delay() it starts now.
 using PassTime = std::chrono::steady_clock::time_point;
 constexpr std::chrono::milliseconds passCarryLimit{5};
-PassTime passEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds wait);
+PassTime passEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds wait, PassTime sleptUntil = {});
 // True while the program runs counted waits one after another (the last ended within passCarryLimit).
 bool countingPasses();
 

@@ -35,27 +35,38 @@ std::uint8_t inputValue(std::uint16_t base) {
   return static_cast<std::uint8_t>((readPort(base + lptReg::status) ^ 0x80) >> 3);
 }
 
+// The status once the reader has had time to see the last change: a reader held up by the host
+// between two reads goes on from shortly before the change it missed.
+std::uint8_t settledStatus(std::uint16_t base) {
+  std::uint8_t status = readPort(base + lptReg::status);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200); std::chrono::steady_clock::now() < end;)
+    status = readPort(base + lptReg::status);
+  return status;
+}
+
+std::uint8_t settledInputValue(std::uint16_t base) { return static_cast<std::uint8_t>((settledStatus(base) ^ 0x80) >> 3); }
+
 TEST_F(LinkCable, DataBitsZeroToFourArriveOnTheOtherSidesStatusLines) {
   joinLpt1AndLpt2();
   writePort(lpt2, 0);
   for (std::uint8_t bit : {1, 2, 4, 8, 16}) {
     writePort(lpt1, bit);
-    EXPECT_EQ(inputValue(lpt2), bit);
+    EXPECT_EQ(settledInputValue(lpt2), bit);
   }
   writePort(lpt1, 0xE0);
-  EXPECT_EQ(inputValue(lpt2), 0) << "data bits 5..7 are not wired";
+  EXPECT_EQ(settledInputValue(lpt2), 0) << "data bits 5..7 are not wired";
   writePort(lpt2, 0x1F);
-  EXPECT_EQ(inputValue(lpt1), 0x1F);
+  EXPECT_EQ(settledInputValue(lpt1), 0x1F);
 }
 
 TEST_F(LinkCable, SendersDataBitFourReadsAsStatusBitSevenClear) {
   joinLpt1AndLpt2();
   readPort(lpt2 + lptReg::status);
   writePort(lpt1, 0x10 | 0x05);
-  EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0);
-  EXPECT_EQ((readPort(lpt2 + lptReg::status) >> 3) & 0x0F, 0x05);
+  EXPECT_EQ(settledStatus(lpt2) & 0x80, 0);
+  EXPECT_EQ((settledStatus(lpt2) >> 3) & 0x0F, 0x05);
   writePort(lpt1, 0x0A);
-  EXPECT_EQ(readPort(lpt2 + lptReg::status) & 0x80, 0x80);
+  EXPECT_EQ(settledStatus(lpt2) & 0x80, 0x80);
 }
 
 // A reader that comes late (it slept on the lines, or the host did not run it) still sees every

@@ -129,9 +129,11 @@ TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
   wave.get();
   receiver.get();
 
-  std::vector<int> samples;
+  std::vector<int> sent;
   porttools::Wave w;
-  for (int i = 0; i < 1000; ++i) samples.push_back(porttools::nextSample(w).byte);
+  for (int i = 0; i < 1000; ++i) sent.push_back(porttools::nextSample(w).byte);
+  // Two samples in a row of one value (0, 0 at the bottom) are one run on the screen too.
+  std::vector<int> samples = runsOf(sent);
   // Level mode has ended long before the first snap: every run on a screen is a sample, and the
   // runs on one screen are samples that follow one another.
   int changesSeen = 0;
