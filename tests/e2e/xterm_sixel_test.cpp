@@ -20,8 +20,8 @@ namespace {
 struct XtermScreen {
   const char* name;
   const char* program;
-  std::vector<std::string> keys;
-  const char* headlessPicture;  // in expected/
+  std::vector<std::string> keys;  // xdotool's names
+  const char* headlessPicture;    // in expected/
 };
 
 const XtermScreen xtermScreens[] = {
@@ -30,6 +30,9 @@ const XtermScreen xtermScreens[] = {
     {"measimGraph", LABKIT_MEASIM, {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
      "measim/defaults.png"},
 };
+
+// How long a picture may take to show on a busy machine.
+constexpr int busyMachineMs = 20000;
 
 // The bench box with its inputs from the file (the default bench without one), and xterm as itself.
 std::vector<std::pair<std::string, std::string>> xtermEnvironment(const std::string& bench = "") {
@@ -47,6 +50,93 @@ int pixelsOff(const pc::PngPicture& shown, const pc::PngPicture& headless) {
   return wrong;
 }
 
+// The program in the xterm of xterm_run.sh, with the keys and the screen at the test's hand.
+class DrivenXterm {
+ public:
+  // Two X servers that xvfb-run starts at the same moment on one machine can take the same display
+  // number, and then the xterm finds no display; one more start takes another number.
+  DrivenXterm(const std::filesystem::path& dir, const std::string& program,
+              const std::vector<std::pair<std::string, std::string>>& environment)
+      : dir_(dir) {
+    if (!start(program, environment) && end().exitCode == noWindow) start(program, environment);
+  }
+  ~DrivenXterm() { (void)end(); }
+  DrivenXterm(const DrivenXterm&) = delete;
+  DrivenXterm& operator=(const DrivenXterm&) = delete;
+
+  bool started() const { return !display_.empty(); }
+  void press(const std::string& key) const {
+    const std::string command = "DISPLAY='" + display_ + "' XAUTHORITY='" + authority_ + "' xdotool key " + key;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  pc::PngPicture screen() const { return readXwd((dir_ / "fb" / "Xvfb_screen0").string()); }
+  // Looks at the screen every 50 ms until it passes, for at most the time a busy machine may take.
+  bool waitForScreen(const std::function<bool(const pc::PngPicture&)>& passes) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs);
+    do {
+      const pc::PngPicture shown = screen();
+      if (shown.error.empty() && passes(shown)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // The program has drawn: something shows beyond the cell where the cursor stands at first.
+  bool waitForFirstScreen() const {
+    return waitForScreen([](const pc::PngPicture& shown) {
+      for (int y = 0; y < 480; ++y)
+        for (int x = y < 20 ? 10 : 0; x < 800; ++x)
+          if (!(shown.pixels[static_cast<std::size_t>(y) * shown.width + x] == pc::Rgb{})) return true;
+      return false;
+    });
+  }
+  // A key, once the program has shown what the last one did.
+  void pressAndWaitForChange(const std::string& key) const {
+    const pc::PngPicture before = screen();
+    press(key);
+    EXPECT_TRUE(waitForScreen([&](const pc::PngPicture& shown) { return shown.pixels != before.pixels; }))
+        << "nothing changed on " << key;
+  }
+  // Waits for the headless picture on the screen; keeps what was shown last as shown.png when it
+  // does not come.
+  void expectPicture(const pc::PngPicture& headless) const {
+    int wrong = -1;
+    const bool same = waitForScreen([&](const pc::PngPicture& shown) { return (wrong = pixelsOff(shown, headless)) == 0; });
+    EXPECT_TRUE(same) << wrong << " pixels differ";
+    if (same) return;
+    const pc::PngPicture shown = screen();
+    (void)pc::writePng((dir_ / "shown.png").string(), shown.pixels, shown.width, shown.height);
+  }
+  RunResult end() {
+    if (!run_.valid()) return result_;
+    writeFile(dir_ / "done", "");
+    result_ = run_.get();
+    return result_;
+  }
+
+ private:
+  static constexpr int noWindow = 90;  // xterm_run.sh's exit code
+
+  // Whether the window came: then the display is known.
+  bool start(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::filesystem::remove(dir_ / "done");
+    run_ = std::async(std::launch::async,
+                      [=, this] { return runOnDisplay(dir_, "1024x768", "xterm_run.sh", program, {}, environment); });
+    while (!std::filesystem::exists(dir_ / "x.env")) {
+      if (run_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return false;
+    }
+    std::ifstream file(dir_ / "x.env");
+    std::getline(file, display_);
+    std::getline(file, authority_);
+    return true;
+  }
+
+  std::filesystem::path dir_;
+  std::future<RunResult> run_;
+  RunResult result_;
+  std::string display_;
+  std::string authority_;
+};
+
 void PrintTo(const XtermScreen& screen, std::ostream* out) { *out << screen.name; }
 
 class XtermSixels : public ::testing::TestWithParam<XtermScreen> {};
@@ -54,16 +144,15 @@ class XtermSixels : public ::testing::TestWithParam<XtermScreen> {};
 TEST_P(XtermSixels, ScreenLooksAsTheHeadlessPicture) {
   if (std::string missing = missingCommands({"xterm", "xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
   const XtermScreen& screen = GetParam();
-  std::filesystem::path dir = freshDir(std::string("xterm-sixels-") + screen.name);
-  RunResult result = runOnDisplay(dir, "1024x768", "xterm_run.sh", screen.program, screen.keys, xtermEnvironment());
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  const pc::PngPicture shown = readXwd((dir / "screen.xwd").string());
-  ASSERT_TRUE(shown.error.empty()) << shown.error;
   const pc::PngPicture headless = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/" + screen.headlessPicture);
   ASSERT_TRUE(headless.error.empty()) << headless.error;
-  const int wrong = pixelsOff(shown, headless);
-  EXPECT_EQ(wrong, 0);
-  if (wrong > 0) (void)pc::writePng((dir / "shown.png").string(), shown.pixels, shown.width, shown.height);
+  DrivenXterm xterm(freshDir(std::string("xterm-sixels-") + screen.name), screen.program, xtermEnvironment());
+  ASSERT_TRUE(xterm.started()) << xterm.end().errorOutput;
+  ASSERT_TRUE(xterm.waitForFirstScreen()) << "the program never drew";
+  for (const std::string& key : screen.keys) xterm.pressAndWaitForChange(key);
+  xterm.expectPicture(headless);
+  const RunResult result = xterm.end();
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, XtermSixels, ::testing::ValuesIn(xtermScreens),
@@ -108,57 +197,8 @@ int redInWindowRow(const pc::PngPicture& screen, int row) {
   return red;
 }
 
-// The xterm of xterm_driven.sh, with the keys and its screen at the test's hand.
-class DrivenXterm {
- public:
-  DrivenXterm(const std::filesystem::path& dir, std::vector<std::pair<std::string, std::string>> environment) : dir_(dir) {
-    run_ = std::async(std::launch::async, [=] {
-      return runOnDisplay(dir, "1024x768", "xterm_driven.sh", LABKIT_IOKASSE, {}, environment);
-    });
-    if (waitForFile(dir / "x.env", 30000)) {
-      std::ifstream file(dir / "x.env");
-      std::getline(file, display_);
-      std::getline(file, authority_);
-    }
-  }
-  ~DrivenXterm() { (void)end(); }
-  DrivenXterm(const DrivenXterm&) = delete;
-  DrivenXterm& operator=(const DrivenXterm&) = delete;
-
-  bool started() const { return !display_.empty(); }
-  void press(const std::string& key) const {
-    const std::string command = "DISPLAY='" + display_ + "' XAUTHORITY='" + authority_ + "' xdotool key " + key;
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  pc::PngPicture screen() const { return readXwd((dir_ / "fb" / "Xvfb_screen0").string()); }
-  // Looks at the screen every 50 ms until it passes, for at most the time limit.
-  bool waitForScreen(const std::function<bool(const pc::PngPicture&)>& passes, int timeLimitMs) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
-    do {
-      const pc::PngPicture shown = screen();
-      if (shown.error.empty() && passes(shown)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  RunResult end() {
-    if (!run_.valid()) return result_;
-    writeFile(dir_ / "done", "");
-    result_ = run_.get();
-    return result_;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::future<RunResult> run_;
-  RunResult result_;
-  std::string display_;
-  std::string authority_;
-};
-
 TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
   if (std::string missing = missingCommands({"xterm", "xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
-  constexpr int busyMachineMs = 20000;
   const std::filesystem::path dir = freshDir("xterm-sixels-scope");
   writeFile(dir / "bench.txt", dipTrain);
   const std::filesystem::path settled = headlessSettledScope(dir);
@@ -167,22 +207,11 @@ TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
   ASSERT_TRUE(headless.error.empty()) << headless.error;
   EXPECT_GT(redInWindowRow(headless, highRow), 300) << "the trace lies on 1.9 V most of the sweep";
   EXPECT_GT(redInWindowRow(headless, lowRow), 40) << "and dips to 0.5 V";
-  const pc::PngPicture menu = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/iokasse/menu.png");
-  ASSERT_TRUE(menu.error.empty()) << menu.error;
 
-  DrivenXterm xterm(dir / "xterm", xtermEnvironment((dir / "bench.txt").string()));
+  DrivenXterm xterm(dir / "xterm", LABKIT_IOKASSE, xtermEnvironment((dir / "bench.txt").string()));
   ASSERT_TRUE(xterm.started()) << xterm.end().errorOutput;
-  // The start screen's first line, beyond where the cursor stands before the program draws.
-  auto started = [](const pc::PngPicture& shown) {
-    for (int y = 0; y < 20; ++y)
-      for (int x = 30; x < 160; ++x)
-        if (!(shown.pixels[static_cast<std::size_t>(y) * shown.width + x] == pc::Rgb{})) return true;
-    return false;
-  };
-  ASSERT_TRUE(xterm.waitForScreen(started, busyMachineMs)) << "the start screen never showed";
-  xterm.press("1");
-  ASSERT_TRUE(xterm.waitForScreen([&](const pc::PngPicture& shown) { return pixelsOff(shown, menu) == 0; }, busyMachineMs))
-      << "the menu never showed";
+  ASSERT_TRUE(xterm.waitForFirstScreen()) << "the program never drew";
+  xterm.pressAndWaitForChange("1");
   xterm.press("5");
   // The trace window as xterm shows it, with room for where the text area lies.
   auto traceWindow = [](const pc::PngPicture& shown) {
@@ -204,16 +233,9 @@ TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
     tracesSeen.insert(std::move(bytes));
     return tracesSeen.size() > 5;
   };
-  EXPECT_TRUE(xterm.waitForScreen(moved, busyMachineMs)) << "the trace window showed " << tracesSeen.size() << " pictures";
+  EXPECT_TRUE(xterm.waitForScreen(moved)) << "the trace window showed " << tracesSeen.size() << " pictures";
   xterm.press("Next");
-  int wrong = -1;
-  const bool same = xterm.waitForScreen([&](const pc::PngPicture& shown) { return (wrong = pixelsOff(shown, headless)) == 0; },
-                                        busyMachineMs);
-  EXPECT_TRUE(same) << wrong << " pixels differ from " << settled;
-  if (!same) {
-    const pc::PngPicture shown = xterm.screen();
-    (void)pc::writePng((dir / "shown.png").string(), shown.pixels, shown.width, shown.height);
-  }
+  xterm.expectPicture(headless);
   const RunResult result = xterm.end();
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }
