@@ -53,8 +53,8 @@ int pixelsOff(const pc::PngPicture& shown, const pc::PngPicture& headless) {
 // The program in the xterm of xterm_run.sh, with the keys and the screen at the test's hand.
 class DrivenXterm {
  public:
-  // Two X servers that xvfb-run starts at the same moment on one machine can take the same display
-  // number, and then the xterm finds no display; one more start takes another number.
+  // On a machine where other tests start X servers too, xvfb-run's pick of a free display number
+  // can race with theirs, and the xterm then finds no display; a second start picks again.
   DrivenXterm(const std::filesystem::path& dir, const std::string& program,
               const std::vector<std::pair<std::string, std::string>>& environment)
       : dir_(dir) {
