@@ -2,19 +2,12 @@
 
 #include <chafa.h>
 
+#include "pc/terminal/kitty_encoder.h"
 #include "pc/terminal/sixel_encoder.h"
 
 #include <cstdint>
 
 namespace pc {
-namespace {
-
-// Sixels are made here; chafa makes the others.
-ChafaPixelMode chafaMode(PixelProtocol protocol) {
-  return protocol == PixelProtocol::Kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_ITERM2;
-}
-
-}  // namespace
 
 GraphicsChoice graphicsSetting(std::string_view text) {
   if (text == "kitty") return {true, PixelProtocol::Kitty};
@@ -28,7 +21,9 @@ std::string encodePixels(PixelProtocol protocol, const PixelBlock& block) {
   const int width = block.columns * block.cellWidth;
   const int height = block.rows * block.cellHeight;
   if (width <= 0 || height <= 0 || block.pixels.size() != static_cast<std::size_t>(width) * height) return {};
+  // Sixels and packed kitty pictures are made here; chafa makes iTerm2's.
   if (protocol == PixelProtocol::Sixel) return encodeSixels(block);
+  if (protocol == PixelProtocol::Kitty) return encodeKitty(block);
   std::vector<std::uint8_t> bytes;
   // Four bytes a pixel: chafa's scaler garbles three-byte rows whose length is no multiple of four.
   bytes.reserve(block.pixels.size() * 4);
@@ -36,7 +31,7 @@ std::string encodePixels(PixelProtocol protocol, const PixelBlock& block) {
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_pixel_mode(config, chafaMode(protocol));
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
   chafa_canvas_config_set_geometry(config, block.columns, block.rows);
   chafa_canvas_config_set_cell_geometry(config, block.cellWidth, block.cellHeight);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);

@@ -2,6 +2,8 @@
 // A small decoder for tests of what a terminal shows in pixels: it follows the cursor moves
 // (CSI row;column H) and paints the sixel and kitty pictures written there onto a canvas of
 // character cells of a given size in pixels.
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -144,21 +146,33 @@ class PictureTerminal {
       kittyBytes_.clear();
       kittyWidth_ = value(keys, "s=");
       kittyHeight_ = value(keys, "v=");
+      kittyPixelBytes_ = value(keys, "f=") == 24 ? 3 : 4;
+      kittyPacked_ = keys.find("o=z") != std::string_view::npos;
     }
     // Each chunk is base64 of its own, padded at its end.
     const std::vector<std::uint8_t> chunk = base64(payload);
     kittyBytes_.insert(kittyBytes_.end(), chunk.begin(), chunk.end());
     if (keys.find("m=1") != std::string_view::npos) return;
-    const std::vector<std::uint8_t>& rgba = kittyBytes_;
+    const std::vector<std::uint8_t> pixels = kittyPacked_ ? unpacked(kittyBytes_) : kittyBytes_;
+    const std::size_t step = static_cast<std::size_t>(kittyPixelBytes_);
     const int left = column_ * cellWidth_;
     const int top = row_ * cellHeight_;
     for (int y = 0; y < kittyHeight_; ++y) {
       for (int x = 0; x < kittyWidth_; ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * kittyWidth_ + x) * 4;
-        if (at + 3 < rgba.size()) canvas_.paint(left + x, top + y, {rgba[at], rgba[at + 1], rgba[at + 2]});
+        const std::size_t at = (static_cast<std::size_t>(y) * kittyWidth_ + x) * step;
+        if (at + step <= pixels.size()) canvas_.paint(left + x, top + y, {pixels[at], pixels[at + 1], pixels[at + 2]});
       }
     }
     ++pictures_;
+  }
+
+  // The pixels of a picture packed with zlib; nothing when they do not unpack to the picture's size.
+  std::vector<std::uint8_t> unpacked(const std::vector<std::uint8_t>& bytes) const {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(kittyWidth_) * kittyHeight_ * kittyPixelBytes_);
+    uLongf length = static_cast<uLongf>(out.size());
+    const int result = uncompress(out.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()));
+    if (result != Z_OK || length != out.size()) return {};
+    return out;
   }
 
   static int value(std::string_view keys, std::string_view key) {
@@ -194,6 +208,8 @@ class PictureTerminal {
   std::vector<std::uint8_t> kittyBytes_;
   int kittyWidth_ = 0;
   int kittyHeight_ = 0;
+  int kittyPixelBytes_ = 4;
+  bool kittyPacked_ = false;
 };
 
 }  // namespace labkit_test

@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 #include "pc/graphics.h"
 #include "pc/terminal/graphics_detection.h"
+#include "pc/terminal/pixel_picture.h"
 #include "pc/terminal/terminal_presenter.h"
 #include "tests/pc/graphics_fixture.h"
 #include "tests/pc/terminal_pictures.h"
@@ -156,6 +158,8 @@ TEST_P(PixelTerminal, ShowsTheScreensPixelsAndThenOnlyTheBandsThatChanged) {
   pc::outTextXY(239, 22, "PC-IOKASSE");
   const std::string first = showAndRead(*p);
   EXPECT_EQ(differences(), 0);
+  // 800x480 pixels of a few colours, 1.5 MB as raw RGBA in base64.
+  EXPECT_LT(first.size(), 64 * 1024u);
 
   pc::setColor(1);
   pc::line(300, 150, 310, 150);  // a short stroke of a trace
@@ -197,6 +201,24 @@ TEST(PixelTerminalTooSmall, AsksOnceToBeMadeLarger) {
   pc::closeGraphics();
   ::close(master);
   ::close(slave);
+}
+
+// Noise packs to more than one piece of payload; each piece must decode on its own, and the
+// picture of them all must be the block.
+TEST(KittyPictures, APictureThatPacksBadlyArrivesWholeInPieces) {
+  pc::PixelBlock block{6, 2, 10, 20, {}};
+  std::mt19937 random(19);
+  for (int i = 0; i < 60 * 40; ++i) {
+    const auto r = static_cast<std::uint32_t>(random());
+    auto byte = [r](int shift) { return static_cast<std::uint8_t>(r >> shift); };
+    block.pixels.push_back({byte(0), byte(8), byte(16)});
+  }
+  const std::string out = pc::encodePixels(PixelProtocol::Kitty, block);
+  EXPECT_GT(std::count(out.begin(), out.end(), '\x1b'), 4) << "in several pieces";
+  labkit_test::PictureTerminal terminal(6, 2, 10, 20);
+  terminal.feed(out);
+  EXPECT_EQ(terminal.pictures(), 1);
+  EXPECT_EQ(terminal.canvas().pixels, block.pixels);
 }
 
 }  // namespace
