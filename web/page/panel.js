@@ -1,9 +1,11 @@
 // One program in one panel: its worker draws through labkitDraw, the page's keys go to it through
 // labkitKeyDown, its tones play through labkitBeep, and the files it writes are kept in the browser's
 // storage (a folder of its own, saved every two seconds, when the program ends and when the panel
-// goes).
+// goes). A panel of a pair runs in the memory that the page gave the pair (memory=NAME), in the
+// part of it that its build has (build=NAME, the program's own build unless said).
 const params = new URLSearchParams(location.search);
 const program = params.get('program');
+const pairMemory = params.get('memory');
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 const status = document.getElementById('status');
@@ -89,9 +91,12 @@ function saveFiles() {
 }
 
 function environment() {
-  // No cables between panels yet: every port is absent unless the page says otherwise.
-  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4'])
-    ENV['LABKIT_' + port] = params.get(port) || 'none';
+  // In a pair every port is the bench cable of its own name, as on a Linux machine with nothing
+  // set, and the partner finds the cable in the pair's memory; a panel alone has no ports.
+  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4']) {
+    if (params.get(port)) ENV['LABKIT_' + port] = params.get(port);
+    else if (!pairMemory) ENV['LABKIT_' + port] = 'none';
+  }
   if (program === 'iokasse' && !params.get('LPT1')) ENV.LABKIT_LPT1 = 'iobox';
 }
 
@@ -124,8 +129,22 @@ var Module = {
   },
 };
 
+function startProgram() {
+  const script = document.createElement('script');
+  script.src = (params.get('build') || program) + '.js';
+  document.body.appendChild(script);
+}
+
 window.addEventListener('pagehide', saveFiles);
 document.title = program;
-const script = document.createElement('script');
-script.src = program + '.js';
-document.body.appendChild(script);
+// The pair's memory comes as a message from the page, so that it is this panel's own object.
+if (pairMemory) {
+  window.addEventListener('message', (event) => {
+    if (event.origin !== location.origin || !event.data.labkitMemory) return;
+    Module.wasmMemory = event.data.labkitMemory;
+    startProgram();
+  }, { once: true });
+  parent.postMessage({ labkitMemoryOf: pairMemory }, location.origin);
+} else {
+  startProgram();
+}

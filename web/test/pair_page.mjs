@@ -1,0 +1,53 @@
+// Two programs side by side in the kit's page, joined by a cable in the memory the page gives the
+// pair: opens the pair as a user does, types key scripts into either panel and reads what either
+// shows.
+import { parseKeyScript } from './key_script.mjs';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function until(page, expression, limitMs) {
+  const end = Date.now() + limitMs;
+  while (Date.now() < end) {
+    // A page still loading has no place to evaluate in yet.
+    if (await page.evaluate(expression).catch(() => false)) return true;
+    await sleep(10);
+  }
+  return false;
+}
+
+const startLimitMs = 30000;
+const keyLimitMs = 5000;
+
+export async function openPair(page, first, second) {
+  const button = `[...document.querySelectorAll('#pairs button')].find((b) => b.dataset.first === '${first}' && b.dataset.second === '${second}')`;
+  if (!(await until(page, `${button} !== undefined`, startLimitMs))) throw new Error(`the page offers no ${first} with ${second}`);
+  await page.evaluate(`${button}.click()`);
+  for (const side of [0, 1])
+    if (!(await until(page, `${panel(side)}.labkit?.frames > 0`, startLimitMs)))
+      throw new Error(`the ${side === 0 ? first : second} panel drew no screen`);
+  return { first: sideOf(page, 0), second: sideOf(page, 1) };
+}
+
+const panel = (side) => `document.querySelectorAll('#panels iframe')[${side}].contentWindow`;
+
+function sideOf(page, side) {
+  const window = panel(side);
+  return {
+    // The key events reach the panel's own handlers, as a user's keys do once the panel has the focus.
+    async type(script) {
+      for (const step of parseKeyScript(script)) {
+        if (step.waitMs) await sleep(step.waitMs);
+        else if (step.idle) await until(page, `${window}.Module.ccall('labkitIdleWaits', 'number', [], []) > 0`, keyLimitMs);
+        else if (step.press) {
+          await until(page, `${window}.Module.ccall('labkitKeyBufferFull', 'number', [], []) === 0`, keyLimitMs);
+          const { key, ctrl } = step.press;
+          await page.evaluate(`${window}.dispatchEvent(new KeyboardEvent('keydown', { key: ${JSON.stringify(key)}, ctrlKey: ${!!ctrl} }))`);
+        }
+      }
+    },
+    screenText: () => page.evaluate(`${window}.Module.ccall('labkitScreenText', 'string', [], [])`),
+    exitCode: () => page.evaluate(`${window}.labkit.exitCode`),
+    ended: (limitMs) => until(page, `${window}.labkit.exitCode !== null`, limitMs),
+    messages: () => page.evaluate(`${window}.document.getElementById('messages').textContent`),
+  };
+}
