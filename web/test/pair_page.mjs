@@ -21,11 +21,13 @@ const keyLimitMs = 5000;
 export async function openPair(page, first, second) {
   const button = `[...document.querySelectorAll('#pairs button')].find((b) => b.dataset.first === '${first}' && b.dataset.second === '${second}')`;
   if (!(await until(page, `${button} !== undefined`, startLimitMs))) throw new Error(`the page offers no ${first} with ${second}`);
+  // The pair's panels come after those already open.
+  const before = await page.evaluate(`document.querySelectorAll('#panels iframe').length`);
   await page.evaluate(`${button}.click()`);
-  for (const side of [0, 1])
+  for (const side of [before, before + 1])
     if (!(await until(page, `${panel(side)}.labkit?.frames > 0`, startLimitMs)))
-      throw new Error(`the ${side === 0 ? first : second} panel drew no screen`);
-  return { first: sideOf(page, 0), second: sideOf(page, 1) };
+      throw new Error(`the ${side === before ? first : second} panel drew no screen`);
+  return { first: sideOf(page, before), second: sideOf(page, before + 1) };
 }
 
 const panel = (side) => `document.querySelectorAll('#panels iframe')[${side}].contentWindow`;
