@@ -98,6 +98,21 @@ function environment() {
     else if (!pairMemory) ENV['LABKIT_' + port] = 'none';
   }
   if (program === 'iokasse' && !params.get('LPT1')) ENV.LABKIT_LPT1 = 'iobox';
+  // The kit's other settings (LABKIT_BUSY_UNIT_NS, LABKIT_GRAPHICS, ...) as the address gives them.
+  for (const [name, value] of params) if (name.startsWith('LABKIT_')) ENV[name] = value;
+}
+
+// The programs of the bundle, which a program file (DMM.EXE) may name.
+const bundlePrograms = ['loopsim', 'measim', 'iokasse', 'dmmbar', 'voltaris', 'dmmintro', 'beltplant', 'beltctl',
+                        'pinwise', 'comwave'];
+
+// dmmintro hands over to DMM.EXE, the meter kit's menu program; in the page that is dmmbar, put in
+// its folder when it has none.
+function addMenuProgram() {
+  const menu = home + '/DMM.EXE';
+  if (program !== 'dmmintro' || FS.analyzePath(menu).exists) return;
+  FS.writeFile(menu, 'dmmbar\n');
+  FS.chmod(menu, 0o755);
 }
 
 function keepFiles() {
@@ -106,10 +121,19 @@ function keepFiles() {
   addRunDependency('files');
   FS.syncfs(true, (error) => {
     if (error) messages.textContent += 'The browser keeps no files: ' + error + '\n';
+    addMenuProgram();
     FS.chdir(home);
     removeRunDependency('files');
   });
 }
+
+// The program named starts in this panel in place of the running one, once the files are saved.
+window.labkitStartInPlace = (name) => {
+  if (!bundlePrograms.includes(name)) return 0;
+  running = false;
+  FS.syncfs(false, () => location.replace('panel.html?program=' + encodeURIComponent(name)));
+  return 1;
+};
 
 var Module = {
   arguments: params.getAll('arg'),

@@ -2,7 +2,8 @@
 // small ones to belt 2 and large ones to belt 1, with none broken, and counts every one.
 //   node --experimental-websocket belt_pair.mjs CHROMIUM PAGE_URL
 import { startBrowser } from './devtools.mjs';
-import { openPair, sleep } from './pair_page.mjs';
+import { openPair } from './pair_page.mjs';
+import { sleep } from './waiting.mjs';
 
 const [chromium, url] = process.argv.slice(2);
 

@@ -2,7 +2,8 @@
 // walking bit, and a pinwise receiving follows comwave's wave in nibble mode.
 //   node --experimental-websocket link_pair.mjs CHROMIUM PAGE_URL
 import { startBrowser } from './devtools.mjs';
-import { openPair, sleep } from './pair_page.mjs';
+import { openPair } from './pair_page.mjs';
+import { sleep } from './waiting.mjs';
 
 const [chromium, url] = process.argv.slice(2);
 

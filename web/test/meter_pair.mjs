@@ -2,7 +2,8 @@
 // DC volt range, for two single readings, and lists both as the meter made them.
 //   node --experimental-websocket meter_pair.mjs CHROMIUM PAGE_URL
 import { startBrowser } from './devtools.mjs';
-import { openPair, sleep } from './pair_page.mjs';
+import { openPair } from './pair_page.mjs';
+import { sleep } from './waiting.mjs';
 
 const [chromium, url] = process.argv.slice(2);
 

@@ -2,18 +2,7 @@
 // pair: opens the pair as a user does, types key scripts into either panel and reads what either
 // shows.
 import { parseKeyScript } from './key_script.mjs';
-
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-export async function until(page, expression, limitMs) {
-  const end = Date.now() + limitMs;
-  while (Date.now() < end) {
-    // A page still loading has no place to evaluate in yet.
-    if (await page.evaluate(expression).catch(() => false)) return true;
-    await sleep(10);
-  }
-  return false;
-}
+import { sleep, until } from './waiting.mjs';
 
 const startLimitMs = 30000;
 const keyLimitMs = 5000;
