@@ -1,6 +1,6 @@
 // Two programs side by side in the kit's page, joined by a cable in the memory the page gives the
 // pair: opens the pair as a user does, types key scripts into either panel and reads what either
-// shows.
+// shows. The same for a panel alone.
 import { parseKeyScript } from './key_script.mjs';
 import { sleep, until } from './waiting.mjs';
 
@@ -16,13 +16,14 @@ export async function openPair(page, first, second) {
   for (const side of [before, before + 1])
     if (!(await until(page, `${panel(side)}.labkit?.frames > 0`, startLimitMs)))
       throw new Error(`the ${side === before ? first : second} panel drew no screen`);
-  return { first: sideOf(page, before), second: sideOf(page, before + 1) };
+  return { first: panelIn(page, panel(before)), second: panelIn(page, panel(before + 1)) };
 }
 
 const panel = (side) => `document.querySelectorAll('#panels iframe')[${side}].contentWindow`;
 
-function sideOf(page, side) {
-  const window = panel(side);
+// The program in the panel whose window the expression gives (in a page of panels, or the panel's
+// own page, 'window').
+export function panelIn(page, window) {
   return {
     // The key events reach the panel's own handlers, as a user's keys do once the panel has the focus.
     async type(script) {
