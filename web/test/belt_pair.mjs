@@ -1,7 +1,7 @@
 // beltplant and beltctl side by side in the kit's page: the controller sorts Model 1's packages,
 // small ones to belt 2 and large ones to belt 1, with none broken, and counts every one.
 //   node --experimental-websocket belt_pair.mjs CHROMIUM PAGE_URL
-import { startBrowser } from './devtools.mjs';
+import { runPageCheck } from './page_check.mjs';
 import { openPair } from './pair_page.mjs';
 import { sleep } from './waiting.mjs';
 
@@ -41,34 +41,24 @@ function problemsOf(plant, controller) {
   return problems;
 }
 
-async function main() {
-  const browser = await startBrowser(chromium);
-  let problems = [];
-  try {
-    const page = await browser.openPage(url);
-    const { first: plant, second: controller } = await openPair(page, 'beltplant', 'beltctl');
-    // The controller's driver is in before the plant's first package reaches the photocell.
-    await sleep(300);
-    await plant.type(plantKeys);
-    await sleep(200);
-    const plantText = await plant.screenText();
-    await plant.type('key Esc\ntype X\n');
-    await controller.type('key Esc\n');
-    const controllerText = await controller.screenText();
-    problems = problemsOf(plantCounts(plantText), controllerCounts(controllerText));
-    for (const [name, side] of [['beltplant', plant], ['beltctl', controller]]) {
-      if (!(await side.ended(5000))) problems.push(`${name} did not end`);
-      else if ((await side.exitCode()) !== 0) problems.push(`${name} ended with ${await side.exitCode()}: ${await side.messages()}`);
-    }
-    if (problems.length > 0) console.log(`the plant's screen:\n${plantText}\nthe controller's:\n${controllerText}`);
-  } finally {
-    browser.close();
+async function check(page) {
+  const { first: plant, second: controller } = await openPair(page, 'beltplant', 'beltctl');
+  // The controller's driver is in before the plant's first package reaches the photocell.
+  await sleep(300);
+  await plant.type(plantKeys);
+  await sleep(200);
+  const plantText = await plant.screenText();
+  await plant.type('key Esc\ntype X\n');
+  await controller.type('key Esc\n');
+  const controllerText = await controller.screenText();
+  const problems = problemsOf(plantCounts(plantText), controllerCounts(controllerText));
+  for (const [name, side] of [['beltplant', plant], ['beltctl', controller]]) {
+    if (!(await side.ended(5000))) problems.push(`${name} did not end`);
+    else if ((await side.exitCode()) !== 0) problems.push(`${name} ended with ${await side.exitCode()}: ${await side.messages()}`);
   }
-  console.log(problems.length === 0 ? 'beltctl sorted Model 1 in the page: none broken, every package counted' : problems.join('\n'));
-  process.exit(problems.length === 0 ? 0 : 1);
+  if (problems.length > 0) console.log(`the plant's screen:\n${plantText}\nthe controller's:\n${controllerText}`);
+  return problems;
 }
 
-main().catch((error) => {
-  console.error(error.message);
-  process.exit(1);
-});
+runPageCheck(chromium, url, check,
+             'beltctl sorted Model 1 in the page: none broken, every package counted');

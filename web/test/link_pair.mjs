@@ -1,7 +1,7 @@
 // The parallel link cable in the kit's page: two pinwise in their cable tests each see the other's
 // walking bit, and a pinwise receiving follows comwave's wave in nibble mode.
 //   node --experimental-websocket link_pair.mjs CHROMIUM PAGE_URL
-import { startBrowser } from './devtools.mjs';
+import { runPageCheck } from './page_check.mjs';
 import { openPair } from './pair_page.mjs';
 import { sleep } from './waiting.mjs';
 
@@ -41,20 +41,9 @@ async function wave(page) {
   return seen.size >= 4 ? [] : [`the receiver saw ${seen.size} different samples of the wave: [${[...seen]}]`];
 }
 
-async function main() {
-  const browser = await startBrowser(chromium);
-  let problems = [];
-  try {
-    const page = await browser.openPage(url);
-    problems = [...(await walkingBits(page)), ...(await wave(page))];
-  } finally {
-    browser.close();
-  }
-  console.log(problems.length === 0 ? 'the parallel link cable joins pinwise to pinwise and comwave to pinwise in the page' : problems.join('\n'));
-  process.exit(problems.length === 0 ? 0 : 1);
+async function check(page) {
+  return [...(await walkingBits(page)), ...(await wave(page))];
 }
 
-main().catch((error) => {
-  console.error(error.message);
-  process.exit(1);
-});
+runPageCheck(chromium, url, check,
+             'the parallel link cable joins pinwise to pinwise and comwave to pinwise in the page');
