@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include "loopsim/colour_table.h"
-#include "loopsim/loop_system.h"
-#include "loopsim/process.h"
+#include "benchmarks/redraw_systems.h"
 #include "loopsim/run_keys.h"
 #include "loopsim/run_screen.h"
 #include "pc/graphics.h"
@@ -19,14 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int repetitions = 15;
 constexpr auto repetitionTime = std::chrono::milliseconds(100);
-
-std::unique_ptr<loopsim::LoopSystem> firstOrderSystem() {
-  auto s = std::make_unique<loopsim::LoopSystem>();
-  s->processType = '0';
-  loopsim::setProcessDefaults(*s);
-  loopsim::setColourTable(s->colours, true);
-  return s;
-}
 
 double medianRedrawMs(loopsim::LoopSystem& s) {
   loopsim::GraphSelection selection = loopsim::initialSelection(s.processType, s.controllerType);
@@ -52,14 +41,8 @@ int main() {
     std::puts("no graphics");
     return 1;
   }
-  auto farOut = firstOrderSystem();
-  farOut->Kp = 0.5;
-  farOut->Ki = 0.1;
-  farOut->samples = 640;
-  farOut->firstSample = 10000;
-  auto defaults = firstOrderSystem();
-  std::printf("RedrawLongWindowFarOut %.4f ms\n", medianRedrawMs(*farOut));
-  std::printf("RedrawDefaultFirstOrder %.4f ms\n", medianRedrawMs(*defaults));
+  std::printf("RedrawLongWindowFarOut %.4f ms\n", medianRedrawMs(*redraw_systems::longWindowFarOut()));
+  std::printf("RedrawDefaultFirstOrder %.4f ms\n", medianRedrawMs(*redraw_systems::firstOrderSystem()));
   pc::closeGraphics();
   return 0;
 }
