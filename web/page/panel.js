@@ -153,9 +153,15 @@ var Module = {
   },
 };
 
+// Only a plain name of this folder's builds: an address must not bring a script from elsewhere.
 function startProgram() {
+  const build = params.get('build') || program;
+  if (!/^[a-z][a-z-]*$/.test(build)) {
+    status.textContent = 'No program named ' + build + '.';
+    return;
+  }
   const script = document.createElement('script');
-  script.src = (params.get('build') || program) + '.js';
+  script.src = build + '.js';
   document.body.appendChild(script);
 }
 
@@ -164,10 +170,10 @@ document.title = program;
 // The pair's memory comes as a message from the page, so that it is this panel's own object.
 if (pairMemory) {
   window.addEventListener('message', (event) => {
-    if (event.origin !== location.origin || !event.data.labkitMemory) return;
+    if (event.origin !== location.origin || !event.data.labkitMemory || Module.wasmMemory) return;
     Module.wasmMemory = event.data.labkitMemory;
     startProgram();
-  }, { once: true });
+  });
   parent.postMessage({ labkitMemoryOf: pairMemory }, location.origin);
 } else {
   startProgram();
