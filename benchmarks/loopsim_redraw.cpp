@@ -2,24 +2,12 @@
 // axes and the curves into the graphics memory. The median of the repetitions is the figure.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "loopsim/colour_table.h"
-#include "loopsim/loop_system.h"
-#include "loopsim/process.h"
+#include "benchmarks/redraw_systems.h"
 #include "loopsim/run_keys.h"
 #include "loopsim/run_screen.h"
 #include "pc/graphics.h"
 
 namespace {
-
-std::unique_ptr<loopsim::LoopSystem> firstOrderSystem() {
-  auto s = std::make_unique<loopsim::LoopSystem>();
-  s->processType = '0';
-  loopsim::setProcessDefaults(*s);
-  loopsim::setColourTable(s->colours, true);
-  return s;
-}
 
 void redraw(benchmark::State& state, loopsim::LoopSystem& s) {
   if (pc::initGraphics(pc::VideoMode::Vga640x480) != pc::GraphResult::Ok) {
@@ -35,16 +23,12 @@ void redraw(benchmark::State& state, loopsim::LoopSystem& s) {
 }
 
 void BM_RedrawLongWindowFarOut(benchmark::State& state) {
-  auto s = firstOrderSystem();
-  s->Kp = 0.5;
-  s->Ki = 0.1;
-  s->samples = 640;
-  s->firstSample = 10000;
+  auto s = redraw_systems::longWindowFarOut();
   redraw(state, *s);
 }
 
 void BM_RedrawDefaultFirstOrder(benchmark::State& state) {
-  auto s = firstOrderSystem();
+  auto s = redraw_systems::firstOrderSystem();
   redraw(state, *s);
 }
 

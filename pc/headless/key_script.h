@@ -7,7 +7,7 @@
 //               Ins Del CtrlLeft CtrlRight Ctrl-A..Ctrl-Z
 //   wait MS     let the program run MS milliseconds with no key
 //   idle        let the program run until it waits for a key
-//   snap NAME   write the screen to NAME.txt (and NAME.png in graphics modes)
+//   snap NAME   write the screen to NAME.txt and its picture to NAME.png
 //
 // Blank lines and lines starting with # are comments.
 #include <optional>

@@ -43,10 +43,9 @@ std::string drawnTextDump(const VideoAdapter& v) {
 }
 
 std::string writeScreenDump(const VideoAdapter& v, const std::filesystem::path& dir, const std::string& name) {
-  if (!isGraphicsMode(v)) return writeFile(dir / (name + ".txt"), textScreenDump(v));
   std::filesystem::path png = dir / (name + ".png");
   if (std::string error = writeScreenPng(png.string(), v); !error.empty()) return error;
-  return writeFile(dir / (name + ".txt"), drawnTextDump(v));
+  return writeFile(dir / (name + ".txt"), isGraphicsMode(v) ? drawnTextDump(v) : textScreenDump(v));
 }
 
 }  // namespace pc

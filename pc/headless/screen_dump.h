@@ -12,7 +12,8 @@ std::string textScreenDump(const VideoAdapter& v);
 // Graphics modes: the texts drawn since the screen was last cleared, one a line: "x y colour text\n".
 std::string drawnTextDump(const VideoAdapter& v);
 
-// Writes DIR/NAME.txt, and DIR/NAME.png in graphics modes. Returns what went wrong, or an empty string.
+// Writes DIR/NAME.txt and the screen's picture, DIR/NAME.png (a text screen drawn in its font,
+// without the cursor). Returns what went wrong, or an empty string.
 [[nodiscard]] std::string writeScreenDump(const VideoAdapter& v, const std::filesystem::path& dir,
                                           const std::string& name);
 

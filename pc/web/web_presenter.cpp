@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "pc/cp865.h"
 #include "pc/png.h"
 #include "pc/presenters.h"
 #include "pc/web/web_keys.h"
@@ -35,6 +36,31 @@ KeyArrival& keyArrival() {
   return k;
 }
 
+// The characters of the last text screen shown, row by row, for the page (and its tests) to read.
+struct ShownText {
+  std::mutex lock;
+  std::string rows;
+};
+
+ShownText& shownText() {
+  static ShownText t;
+  return t;
+}
+
+void keepText(const VideoAdapter& v) {
+  std::string rows;
+  for (int row = 0; row < textRows; ++row) {
+    for (int column = 0; column < textColumns; ++column) {
+      char ch = static_cast<char>(cellAt(v, column, row).ch);
+      rows += fromCp865(std::string_view(&ch, 1));
+    }
+    rows += '\n';
+  }
+  ShownText& t = shownText();
+  std::lock_guard held(t.lock);
+  t.rows = std::move(rows);
+}
+
 bool cursorPhase() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   return (now / cursorBlink) % 2 == 0;
@@ -56,6 +82,7 @@ class WebPresenter final : public Presenter {
       rgba_[i * 4 + 3] = 255;
     }
     if (phase) drawCursor(v, width);
+    if (!isGraphicsMode(v) && v.changes != shownChanges_) keepText(v);
     shownChanges_ = v.changes;
     cursorPhase_ = phase;
     MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2); }, rgba_.data(), width, height);
@@ -137,6 +164,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int labkitKeyDown(const char* key, const char* c
 
 extern "C" EMSCRIPTEN_KEEPALIVE void labkitLeftAltUp() {
   if (std::optional<pc::Key> key = pc::pageLeftAltUp(pageKeyboard)) deliver(*key);
+}
+
+// The last text screen shown, in UTF-8, a line for each row; read on the page's thread only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* labkitScreenText() {
+  static std::string copy;
+  pc::ShownText& t = pc::shownText();
+  std::lock_guard held(t.lock);
+  copy = t.rows;
+  return copy.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int labkitIdleWaits() { return pc::keyArrival().idleWaits.load(); }

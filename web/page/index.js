@@ -1,23 +1,57 @@
 // Each program opens in an iframe of its own, with a close button; several can run side by side.
+// The programs of a pair open side by side in one memory, where the bench cables between them are.
 const panels = document.getElementById('panels');
+window.labkitPairMemories = new Map();
 
-function openPanel(program) {
+// The page's memory for a pair: as large as each program's own (web/standins/shared_memory_plan.h).
+const memoryPages = (128 << 20) / 65536;
+let pairsOpened = 0;
+
+function panelFrame(query) {
+  const frame = document.createElement('iframe');
+  frame.src = 'panel.html?' + query;
+  frame.title = new URLSearchParams(query).get('program');
+  frame.addEventListener('load', () => frame.focus());
+  return frame;
+}
+
+function openPanel(title, frames, onClose) {
   const panel = document.createElement('section');
   panel.className = 'panel';
-  const title = document.createElement('header');
-  title.textContent = program;
+  const header = document.createElement('header');
+  header.textContent = title;
   const close = document.createElement('button');
   close.textContent = '×';
   close.title = 'Close';
-  close.addEventListener('click', () => panel.remove());
-  title.appendChild(close);
-  const frame = document.createElement('iframe');
-  frame.src = 'panel.html?program=' + encodeURIComponent(program);
-  frame.title = program;
-  panel.append(title, frame);
+  close.addEventListener('click', () => {
+    panel.remove();
+    onClose();
+  });
+  header.appendChild(close);
+  panel.append(header, ...frames);
   panels.appendChild(panel);
-  frame.addEventListener('load', () => frame.focus());
 }
 
+function openProgram(program) {
+  openPanel(program, [panelFrame('program=' + encodeURIComponent(program))], () => {});
+}
+
+// The second program of a pair is built for the upper half of the memory (build=).
+function openPair(first, second, secondBuild) {
+  const name = 'pair' + ++pairsOpened;
+  labkitPairMemories.set(name, new WebAssembly.Memory({ initial: memoryPages, maximum: memoryPages, shared: true }));
+  const frames = [panelFrame(`program=${first}&memory=${name}`),
+                  panelFrame(`program=${second}&build=${secondBuild}&memory=${name}`)];
+  openPanel(first + ' and ' + second, frames, () => labkitPairMemories.delete(name));
+}
+
+// A panel of a pair asks for the pair's memory.
+window.addEventListener('message', (event) => {
+  if (event.origin !== location.origin || !labkitPairMemories.has(event.data.labkitMemoryOf)) return;
+  event.source.postMessage({ labkitMemory: labkitPairMemories.get(event.data.labkitMemoryOf) }, location.origin);
+});
+
 for (const button of document.querySelectorAll('#programs button'))
-  button.addEventListener('click', () => openPanel(button.dataset.program));
+  button.addEventListener('click', () => openProgram(button.dataset.program));
+for (const button of document.querySelectorAll('#pairs button'))
+  button.addEventListener('click', () => openPair(button.dataset.first, button.dataset.second, button.dataset.build));

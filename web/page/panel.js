@@ -1,9 +1,11 @@
 // One program in one panel: its worker draws through labkitDraw, the page's keys go to it through
 // labkitKeyDown, its tones play through labkitBeep, and the files it writes are kept in the browser's
 // storage (a folder of its own, saved every two seconds, when the program ends and when the panel
-// goes).
+// goes). A panel of a pair runs in the memory that the page gave the pair (memory=NAME), in the
+// part of it that its build has (build=NAME, the program's own build unless said).
 const params = new URLSearchParams(location.search);
 const program = params.get('program');
+const pairMemory = params.get('memory');
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 const status = document.getElementById('status');
@@ -89,10 +91,28 @@ function saveFiles() {
 }
 
 function environment() {
-  // No cables between panels yet: every port is absent unless the page says otherwise.
-  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4'])
-    ENV['LABKIT_' + port] = params.get(port) || 'none';
+  // In a pair every port is the bench cable of its own name, as on a Linux machine with nothing
+  // set, and the partner finds the cable in the pair's memory; a panel alone has no ports.
+  for (const port of ['COM1', 'COM2', 'COM3', 'COM4', 'LPT1', 'LPT2', 'LPT3', 'LPT4']) {
+    if (params.get(port)) ENV['LABKIT_' + port] = params.get(port);
+    else if (!pairMemory) ENV['LABKIT_' + port] = 'none';
+  }
   if (program === 'iokasse' && !params.get('LPT1')) ENV.LABKIT_LPT1 = 'iobox';
+  // The kit's other settings (LABKIT_BUSY_UNIT_NS, LABKIT_GRAPHICS, ...) as the address gives them.
+  for (const [name, value] of params) if (name.startsWith('LABKIT_')) ENV[name] = value;
+}
+
+// The programs of the bundle, which a program file (DMM.EXE) may name.
+const bundlePrograms = ['loopsim', 'measim', 'iokasse', 'dmmbar', 'voltaris', 'dmmintro', 'beltplant', 'beltctl',
+                        'pinwise', 'comwave'];
+
+// dmmintro hands over to DMM.EXE, the meter kit's menu program; in the page that is dmmbar, put in
+// its folder when it has none.
+function addMenuProgram() {
+  const menu = home + '/DMM.EXE';
+  if (program !== 'dmmintro' || FS.analyzePath(menu).exists) return;
+  FS.writeFile(menu, 'dmmbar\n');
+  FS.chmod(menu, 0o755);
 }
 
 function keepFiles() {
@@ -101,10 +121,19 @@ function keepFiles() {
   addRunDependency('files');
   FS.syncfs(true, (error) => {
     if (error) messages.textContent += 'The browser keeps no files: ' + error + '\n';
+    addMenuProgram();
     FS.chdir(home);
     removeRunDependency('files');
   });
 }
+
+// The program named starts in this panel in place of the running one, once the files are saved.
+window.labkitStartInPlace = (name) => {
+  if (!bundlePrograms.includes(name)) return 0;
+  running = false;
+  FS.syncfs(false, () => location.replace('panel.html?program=' + encodeURIComponent(name)));
+  return 1;
+};
 
 var Module = {
   arguments: params.getAll('arg'),
@@ -124,8 +153,28 @@ var Module = {
   },
 };
 
+// Only a plain name of this folder's builds: an address must not bring a script from elsewhere.
+function startProgram() {
+  const build = params.get('build') || program;
+  if (!/^[a-z][a-z-]*$/.test(build)) {
+    status.textContent = 'No program named ' + build + '.';
+    return;
+  }
+  const script = document.createElement('script');
+  script.src = build + '.js';
+  document.body.appendChild(script);
+}
+
 window.addEventListener('pagehide', saveFiles);
 document.title = program;
-const script = document.createElement('script');
-script.src = program + '.js';
-document.body.appendChild(script);
+// The pair's memory comes as a message from the page, so that it is this panel's own object.
+if (pairMemory) {
+  window.addEventListener('message', (event) => {
+    if (event.origin !== location.origin || !event.data.labkitMemory || Module.wasmMemory) return;
+    Module.wasmMemory = event.data.labkitMemory;
+    startProgram();
+  });
+  parent.postMessage({ labkitMemoryOf: pairMemory }, location.origin);
+} else {
+  startProgram();
+}

@@ -7,9 +7,11 @@
 //        [--kept FILES_DIR NAME...] [--upload FILE...]
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { basename, join } from 'node:path';
+import { canvasPicture, difference } from './canvas.mjs';
 import { startBrowser } from './devtools.mjs';
 import { parseKeyScript } from './key_script.mjs';
 import { decodePng, encodePng } from './png.mjs';
+import { sleep, until } from './waiting.mjs';
 
 const [chromium, url, scriptFile, expectedDir, outDir, ...options] = process.argv.slice(2);
 const { filesDir, keptFiles, uploads } = parseOptions(options);
@@ -29,18 +31,6 @@ function parseOptions(words) {
 
 const idleLimitMs = 5000;
 const startLimitMs = 30000;
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function until(page, expression, limitMs) {
-  const end = Date.now() + limitMs;
-  while (Date.now() < end) {
-    // A page still loading has no place to evaluate in yet.
-    if (await page.evaluate(expression).catch(() => false)) return true;
-    await sleep(10);
-  }
-  return false;
-}
 
 const altModifier = 1;
 const ctrlModifier = 2;
@@ -110,28 +100,18 @@ async function compareKeptFiles(page, filesDir, names) {
   return failures;
 }
 
-async function canvasPicture(page) {
-  const { width, height, base64 } = await page.evaluate(`(() => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  })()`);
-  return { width, height, rgb: Buffer.from(base64, 'base64') };
-}
+// The page draws the text cursor, blinking, which the headless picture leaves out: a screen that
+// differs is taken again for a little over one blink.
+const blinkMs = 600;
 
-function difference(shown, expected) {
-  if (shown.width !== expected.width || shown.height !== expected.height)
-    return `the canvas is ${shown.width}x${shown.height}, the headless picture ${expected.width}x${expected.height}`;
-  let count = 0;
-  let first = null;
-  for (let i = 0; i < shown.rgb.length; i += 3) {
-    if (shown.rgb[i] === expected.rgb[i] && shown.rgb[i + 1] === expected.rgb[i + 1] && shown.rgb[i + 2] === expected.rgb[i + 2]) continue;
-    count++;
-    if (!first) first = [(i / 3) % shown.width, Math.floor(i / 3 / shown.width)];
+async function snapped(page, expected) {
+  const end = Date.now() + blinkMs;
+  for (;;) {
+    const shown = await canvasPicture(page);
+    const problem = difference(shown, expected);
+    if (!problem || Date.now() >= end) return { shown, problem };
+    await sleep(20);
   }
-  return count === 0 ? null : `${count} pixels differ, the first at (${first[0]}, ${first[1]})`;
 }
 
 async function main() {
@@ -156,9 +136,8 @@ async function main() {
         if (!(await until(page, "Module.ccall('labkitIdleWaits', 'number', [], []) > 0", idleLimitMs)))
           console.log('idle: the program did not wait for a key within 5 s');
       } else if (step.snap) {
-        const shown = await canvasPicture(page);
+        const { shown, problem } = await snapped(page, decodePng(readFileSync(join(expectedDir, step.snap + '.png'))));
         writeFileSync(join(outDir, step.snap + '.png'), encodePng(shown));
-        const problem = difference(shown, decodePng(readFileSync(join(expectedDir, step.snap + '.png'))));
         console.log(`${step.snap}: ${problem ?? 'the same as the headless picture'}`);
         if (problem) failures++;
       }

@@ -45,7 +45,8 @@ function typedCodes(text) {
 export function parseKeyScript(text) {
   const steps = [];
   for (const line of text.split('\n')) {
-    if (line.trim() === '') continue;
+    // Blank lines and lines starting with # are comments, as in a headless run.
+    if (line.trim() === '' || line.startsWith('#')) continue;
     const space = line.indexOf(' ');
     const word = space < 0 ? line : line.slice(0, space);
     const rest = space < 0 ? '' : line.slice(space + 1);
