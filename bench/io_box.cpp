@@ -27,7 +27,7 @@ constexpr Ticks nanosecondsPerTick = 250;
 constexpr auto runAhead = milliseconds(1);
 // A restart of sampling (a stop, new counts, a start) takes a real PC a few microseconds. So that a
 // host slowed down by other work leaves no gap in the samples, the clock stands at the last sample
-// for this long after a stop; a longer stop catches up with real time.
+// for this long after a stop, until something reads it; a longer stop catches up with real time.
 constexpr auto restartGrace = milliseconds(50);
 
 // What the box control byte sets going.
@@ -154,6 +154,7 @@ void IoBox::strobeAddress() {
 }
 
 void IoBox::startRead() {
+  releaseHold();
   reading_ = true;
   nibbleIndex_ = 0;
   int reg = address_ & 0x1F;
@@ -313,6 +314,7 @@ std::uint16_t IoBox::conversion(int channel) const {
 }
 
 void IoBox::writeBoxControl(std::uint8_t value) {
+  if (value != command::hold && value != command::sample && value != command::stop) releaseHold();
   Ticks now = nowLocked();
   // What the counters have counted so far stays in them when the box turns to something else.
   for (int timer : {timerA, timerB})
@@ -392,6 +394,15 @@ void IoBox::stopSampling() {
   heldForRestart_ = true;
   sampling_ = false;
   changed_.notify_all();
+}
+
+// A read of a register or a measurement after a stop of sampling is no restart: the clock goes on
+// from where it stands, without a jump, so that a count over a stretch of real time counts that.
+void IoBox::releaseHold() {
+  if (sampling_ || !heldForRestart_) return;
+  base_ = nowLocked();
+  baseReal_ = RealClock::now();
+  heldForRestart_ = false;
 }
 
 // Nobody answered the interrupt just raised: the PC has the line masked or its interrupt off. It

@@ -89,6 +89,7 @@ class IoBox {
   void writeBoxControl(std::uint8_t value);
   void startSampling();
   void stopSampling();
+  void releaseHold();
   void emitDa(int converter);
   void raiseAgainLater();
 

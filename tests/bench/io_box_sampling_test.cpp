@@ -120,8 +120,11 @@ TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
   attachBox(BoxInputs{});
   ports::setInterruptVector(lpt1Vector, numberingHandler);
   constexpr bench::Ticks period = 400;  // 10 000 Hz, the generator's rate
+  auto startWrites = std::chrono::steady_clock::now();
   bench::Ticks before = box->now();
   port.startSampling(10000);
+  // The box's clock goes on while the first start's registers are written, however slowly.
+  bench::Ticks writing = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - startWrites).count() / 250;
   for (int restart = 1; restart <= 4; ++restart) {
     ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 100 * restart; }));
     if (restart % 2 == 0) {
@@ -135,7 +138,7 @@ TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
 
   std::vector<DaSample> record = box->daRecord();
   ASSERT_GE(record.size(), 500u);
-  EXPECT_LE(record[0].time - before, 2 * period) << "the first interrupt a sample period after the start";
+  EXPECT_LE(record[0].time - before, period + writing + 1) << "the first interrupt a sample period after the start";
   for (std::size_t i = 1; i < record.size(); ++i)
     ASSERT_EQ(record[i].time - record[i - 1].time, period) << "after interrupt " << i;
 }
@@ -150,6 +153,20 @@ TEST_F(IoBoxSampling, ClockCatchesUpWithRealTimeAfterALongerStop) {
   bench::Ticks stoppedAt = box->now();
   std::this_thread::sleep_for(200ms);
   EXPECT_GE(box->now() - stoppedAt, 800'000) << "200 ms of 4 MHz ticks";
+}
+
+// A read after a stop is no restart: the clock goes on from there with real time, so that what
+// the program then times (a count, a reading a while later) has the time it took.
+TEST_F(IoBoxSampling, AReadAfterAStopLetsTheClockGoOn) {
+  attachBox(BoxInputs{});
+  ports::setInterruptVector(lpt1Vector, numberingHandler);
+  port.startSampling(10000);
+  ASSERT_TRUE(port.waitFor([] { return handled.load() >= 10; }));
+  port.stopSampling();
+  port.readAdc(0);
+  bench::Ticks read = box->now();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_GE(box->now() - read, 80'000) << "20 ms of 4 MHz ticks";
 }
 
 TEST_F(IoBoxSampling, ClockFollowsRealTimeOutsideSampling) {
