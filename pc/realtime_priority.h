@@ -8,4 +8,10 @@ namespace pc {
 
 void takeRealtimePriority();
 
+// For the program's thread, at normal priority, while it has interrupts disabled: it runs at the
+// interrupt thread's priority until it enables them again, so that the host cannot hold it up halfway through while
+// a routine waits for it (a PC does nothing else between its cli and sti). True when raised.
+bool raiseWhileInterruptsAreDisabled();
+void lowerToNormalPriority();
+
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "ports/interrupt_controller.h"
 
+#include <utility>
+
 #include "pc/realtime_priority.h"
 
 namespace ports {
@@ -119,6 +121,7 @@ void InterruptController::restoreVectors() {
 void InterruptController::disable() {
   if (inHandler) return;
   std::unique_lock lock(mutex_);
+  if (enabled_ && !raised_) raised_ = pc::raiseWhileInterruptsAreDisabled();
   enabled_ = false;
   disabledBy_ = std::this_thread::get_id();
   handlerDone_.wait(lock, [this] { return !handlerRunning_; });
@@ -126,10 +129,15 @@ void InterruptController::disable() {
 
 void InterruptController::enable() {
   if (inHandler) return;
-  std::lock_guard lock(mutex_);
-  enabled_ = true;
-  wakeIfDue();
-  handlerDone_.notify_all();
+  bool lower = false;
+  {
+    std::lock_guard lock(mutex_);
+    enabled_ = true;
+    wakeIfDue();
+    handlerDone_.notify_all();
+    if (raised_ && disabledBy_ == std::this_thread::get_id()) lower = std::exchange(raised_, false);
+  }
+  if (lower) pc::lowerToNormalPriority();
 }
 
 // Only when there is something to deliver: a program that disables and enables interrupts in its

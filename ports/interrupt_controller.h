@@ -76,6 +76,7 @@ class InterruptController {
   std::array<bool, 2> readsIsr_{false, false};
   bool enabled_ = true;
   std::thread::id disabledBy_;
+  bool raised_ = false;  // the thread that disabled interrupts runs at real-time priority meanwhile
   bool handlerRunning_ = false;
   bool stopping_ = false;
   std::array<InterruptHandler, 256> vectors_{};

@@ -232,3 +232,23 @@ TEST(InterruptThread, RunsInRealTimeWhereTheSystemPermitsAndNormallyWhereNot) {
 }
 
 }  // namespace
+
+int policyOfThisThread() { return sched_getscheduler(0) & ~SCHED_RESET_ON_FORK; }
+
+// A program preempted between its cli and sti would keep a routine waiting as long as the host
+// runs something else; while it has interrupts disabled it runs at the interrupt thread's priority.
+TEST(InterruptThread, TheThreadThatDisablesInterruptsRunsInRealTimeUntilItEnablesThem) {
+  bool permitted = realTimePermitted();
+  std::thread program([permitted] {
+    InterruptController pic;
+    int before = policyOfThisThread();
+    pic.disable();
+    pic.disable();
+    EXPECT_EQ(policyOfThisThread(), permitted ? SCHED_FIFO : before);
+    pic.enable();
+    EXPECT_EQ(policyOfThisThread(), before) << "and back to its own at the enable";
+    pic.enable();
+    EXPECT_EQ(policyOfThisThread(), before);
+  });
+  program.join();
+}
