@@ -90,13 +90,14 @@ class LinkCableEnd final : public ports::ParallelLine {
   void writeData(std::uint8_t pins) override {
     if (!hold_.stillMine()) return;
     LinkEndState& me = mine();
-    std::uint32_t was = me.data.exchange(pins);
+    std::uint32_t was = me.data.load();
+    bool changed = (pins ^ was) & wiredData;
+    // Counted before the pins show it, so that a reader that sees the new pins has the change too.
+    if (changed) noteChange(me, pins);
+    me.data.store(pins);
     hold_.show(drivesPins(pins));
     if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
-    if ((pins ^ was) & wiredData) {
-      noteChange(me, pins);
-      ring(peer().doorbell);
-    }
+    if (changed) ring(peer().doorbell);
   }
 
   void writeControl(std::uint8_t) override {}
@@ -152,8 +153,11 @@ class LinkCableEnd final : public ports::ParallelLine {
     // The last change is read twice too before the live pins, which may have moved on since.
     if (!viewNs_ || (seenChanges_ == latest && readsOfView_ >= readsOfEachChange)) {
       viewNs_.reset();
-      seenChanges_ = latest;
-      return static_cast<std::uint8_t>(other.data.load());
+      // The pins before the count: pins that show a change come with it counted, so that a read
+      // after an absence never goes back behind what this one saw.
+      auto live = static_cast<std::uint8_t>(other.data.load());
+      seenChanges_ = other.changes.load(std::memory_order_acquire);
+      return live;
     }
     ++readsOfView_;
     return pinsOf(change(seenChanges_));
