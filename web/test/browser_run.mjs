@@ -2,9 +2,11 @@
 // snapped canvas pixel for pixel with the headless run's PNG of the same name.
 // With --kept, the files the program wrote must be kept in the browser's storage over a new load of
 // the page, as the headless run wrote them into FILES_DIR; with --upload, the files are uploaded
-// through the panel before the script starts.
+// through the panel before the script starts; with --start-with, they are uploaded to the program
+// started without the address's settings, and the page is then loaded with them, so that the program
+// has the files from its start (a bench file that a setting names).
 //   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
-//        [--kept FILES_DIR NAME...] [--upload FILE...]
+//        [--kept FILES_DIR NAME...] [--upload FILE...] [--start-with FILE...]
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { canvasPicture, difference } from './canvas.mjs';
@@ -14,16 +16,17 @@ import { decodePng, encodePng } from './png.mjs';
 import { sleep, until } from './waiting.mjs';
 
 const [chromium, url, scriptFile, expectedDir, outDir, ...options] = process.argv.slice(2);
-const { filesDir, keptFiles, uploads } = parseOptions(options);
+const { filesDir, keptFiles, uploads, startFiles } = parseOptions(options);
 
 function parseOptions(words) {
-  const parsed = { filesDir: null, keptFiles: [], uploads: [] };
+  const parsed = { filesDir: null, keptFiles: [], uploads: [], startFiles: [] };
   let list = null;
   for (const word of words) {
-    if (word === '--kept' || word === '--upload') list = word;
+    if (word === '--kept' || word === '--upload' || word === '--start-with') list = word;
     else if (list === '--kept' && parsed.filesDir === null) parsed.filesDir = word;
     else if (list === '--kept') parsed.keptFiles.push(word);
     else if (list === '--upload') parsed.uploads.push(word);
+    else if (list === '--start-with') parsed.startFiles.push(word);
     else throw new Error('unknown option ' + word);
   }
   return parsed;
@@ -78,9 +81,7 @@ async function compareKeptFiles(page, filesDir, names) {
     console.log('files: the program did not end, or its files were not saved');
     return 1;
   }
-  await page.send('Page.reload', {});
-  await sleep(100);
-  if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs))) return 1;
+  if (!(await loaded(page, ['Page.reload', {}]))) return 1;
   for (const name of names) {
     // Through the panel's download link, as a user gets the file.
     const kept = await page.evaluate(`(async () => {
@@ -114,16 +115,38 @@ async function snapped(page, expected) {
   }
 }
 
+async function loaded(page, how) {
+  await page.send(...how);
+  await sleep(100);
+  return until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs);
+}
+
+// The address without the kit's settings, which may name the files not there yet.
+function withoutSettings(address) {
+  const plain = new URL(address);
+  for (const name of [...plain.searchParams.keys()]) if (name.startsWith('LABKIT_')) plain.searchParams.delete(name);
+  return plain.href;
+}
+
+// The files are uploaded to the program started without the settings and saved in the browser's
+// storage; the page with them, loaded next, then finds them.
+async function startWith(page, files) {
+  await upload(page, files);
+  await page.evaluate('new Promise((resolve) => FS.syncfs(false, resolve))');
+  if (!(await loaded(page, ['Page.navigate', { url }]))) throw new Error('no screen was drawn with the files given');
+}
+
 async function main() {
   mkdirSync(outDir, { recursive: true });
   const steps = parseKeyScript(readFileSync(scriptFile, 'utf8'));
   const browser = await startBrowser(chromium);
   let failures = 0;
   try {
-    const page = await browser.openPage(url);
+    const page = await browser.openPage(startFiles.length > 0 ? withoutSettings(url) : url);
     if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', startLimitMs)))
       throw new Error('no screen was drawn on the page: ' + (await page.evaluate('document.body.innerText')));
     console.log(`first screen: ${Math.round(await page.evaluate('labkit.firstScreenMs'))} ms after the page began to load`);
+    if (startFiles.length > 0) await startWith(page, startFiles);
     if (uploads.length > 0) await upload(page, uploads);
     for (const step of steps) {
       if (step.press) {
