@@ -126,9 +126,9 @@ class LinkCableEnd final : public ports::ParallelLine {
   // (it slept on the lines, or the host did not run it) while the pins changed goes on from shortly
   // before the first change it missed: it sees the changes one after another, each for at least
   // readsOfEachChange reads, on a clock of its own that runs with real time while it reads and moves
-  // on by awayNs at most across an absence, and then the live pins again. So a poll that sleeps misses no short
-  // phase, and two reads close together in the reader's own run see the same phase, as on a PC that
-  // never leaves its loop.
+  // on by awayNs at most across an absence, and then the live pins again. So a poll that sleeps
+  // misses no short phase, and two reads close together in the reader's own run see the same phase,
+  // as on a PC that never leaves its loop.
   std::uint8_t peerPins(std::int64_t now) {
     LinkEndState& other = peer();
     std::uint32_t latest = other.changes.load(std::memory_order_acquire);

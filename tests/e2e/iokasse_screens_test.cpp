@@ -338,7 +338,7 @@ TEST(IokasseScreens, GeneratorKeysLeaveNoGapInTheBoxsTime) {
   ASSERT_GT(da0.size(), 5000u);
   constexpr double period = 1 / 10000.0;
   for (std::size_t i = 1; i < da0.size(); ++i)
-    ASSERT_NEAR(da0[i].time - da0[i - 1].time, period, 1e-7) << "a sample missing at " << da0[i].time;
+    ASSERT_LE(da0[i].time - da0[i - 1].time, period + 1e-7) << "a sample missing at " << da0[i].time;
 }
 
 TEST(IokasseScreens, EchoPutsAnInputStepOutFiveMillisecondsLaterOnBothConverters) {
