@@ -17,19 +17,15 @@ int permittedPriority() {
   return static_cast<int>(priority);
 }
 
+}  // namespace
+
 // Pid 0 is this thread alone; a process it might start gets the normal priority back.
-bool setRealtimePriority() {
+bool takeRealtimePriority() {
   static const int priority = permittedPriority();
   sched_param param{};
   param.sched_priority = priority;
   return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
-
-}  // namespace
-
-void takeRealtimePriority() { setRealtimePriority(); }
-
-bool raiseWhileInterruptsAreDisabled() { return setRealtimePriority(); }
 
 void lowerToNormalPriority() {
   sched_param param{};

@@ -121,7 +121,7 @@ void InterruptController::restoreVectors() {
 void InterruptController::disable() {
   if (inHandler) return;
   std::unique_lock lock(mutex_);
-  if (enabled_ && !raised_) raised_ = pc::raiseWhileInterruptsAreDisabled();
+  if (enabled_ && !raised_) raised_ = pc::takeRealtimePriority();
   enabled_ = false;
   disabledBy_ = std::this_thread::get_id();
   handlerDone_.wait(lock, [this] { return !handlerRunning_; });

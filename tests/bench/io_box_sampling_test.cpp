@@ -47,6 +47,16 @@ struct IoBoxSampling : IoBoxFixture {
     IoBoxFixture::TearDown();
   }
 
+  // The default bench's box, sampled at 10 000 Hz for ten interrupts and stopped.
+  bool sampledAWhileAndStopped() {
+    attachBox(BoxInputs{});
+    ports::setInterruptVector(lpt1Vector, numberingHandler);
+    port.startSampling(10000);
+    bool sampled = port.waitFor([] { return handled.load() >= 10; });
+    port.stopSampling();
+    return sampled;
+  }
+
   void sampleFor(void (*handler)(), int rate, std::chrono::milliseconds realTime) {
     ports::setInterruptVector(lpt1Vector, handler);
     port.startSampling(rate);
@@ -145,11 +155,7 @@ TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {
 
 // A stop longer than a restart takes leaves the clock where real time has gone.
 TEST_F(IoBoxSampling, ClockCatchesUpWithRealTimeAfterALongerStop) {
-  attachBox(BoxInputs{});
-  ports::setInterruptVector(lpt1Vector, numberingHandler);
-  port.startSampling(10000);
-  ASSERT_TRUE(port.waitFor([] { return handled.load() >= 10; }));
-  port.stopSampling();
+  ASSERT_TRUE(sampledAWhileAndStopped());
   bench::Ticks stoppedAt = box->now();
   std::this_thread::sleep_for(200ms);
   EXPECT_GE(box->now() - stoppedAt, 800'000) << "200 ms of 4 MHz ticks";
@@ -158,11 +164,7 @@ TEST_F(IoBoxSampling, ClockCatchesUpWithRealTimeAfterALongerStop) {
 // A read after a stop is no restart: the clock goes on from there with real time, so that what
 // the program then times (a count, a reading a while later) has the time it took.
 TEST_F(IoBoxSampling, AReadAfterAStopLetsTheClockGoOn) {
-  attachBox(BoxInputs{});
-  ports::setInterruptVector(lpt1Vector, numberingHandler);
-  port.startSampling(10000);
-  ASSERT_TRUE(port.waitFor([] { return handled.load() >= 10; }));
-  port.stopSampling();
+  ASSERT_TRUE(sampledAWhileAndStopped());
   port.readAdc(0);
   bench::Ticks read = box->now();
   std::this_thread::sleep_for(20ms);
