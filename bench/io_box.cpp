@@ -50,8 +50,8 @@ IoBox::IoBox(const BoxInputs& inputs) : inputs_(inputs), baseReal_(RealClock::no
 
 IoBox::~IoBox() { stopInterrupts(); }
 
-void IoBox::startInterrupts(std::function<void()> ackEdge) {
-  ackEdge_ = std::move(ackEdge);
+void IoBox::startInterrupts(ports::AckWatch ack) {
+  ack_ = std::move(ack);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -66,13 +66,11 @@ void IoBox::stopInterrupts() {
 
 void IoBox::writeData(std::uint8_t pins) {
   std::lock_guard lock(mutex_);
-  noteAccess();
   data_ = pins;
 }
 
 void IoBox::writeControl(std::uint8_t pins) {
   std::lock_guard lock(mutex_);
-  noteAccess();
   std::uint8_t now = (pins ^ line::invertedOnPins) & line::all;
   std::uint8_t rose = now & ~asserted_;
   std::uint8_t fell = asserted_ & ~now;
@@ -94,7 +92,6 @@ void IoBox::writeControl(std::uint8_t pins) {
 
 std::uint8_t IoBox::readStatus() {
   std::lock_guard lock(mutex_);
-  noteAccess();
   std::uint8_t bits = reading_ ? nibble() : 0;
   // Data bit 3 goes out on BUSY, which the port reads inverted.
   std::uint8_t pins = ports::statusPin::ack;
@@ -133,12 +130,6 @@ void IoBox::setDaSink(DaSink sink) {
 std::vector<DaSample> IoBox::daRecord() {
   std::lock_guard lock(mutex_);
   return record_;
-}
-
-// Whatever reaches the registers from another thread than the one that started sampling comes
-// from an interrupt routine.
-void IoBox::noteAccess() {
-  if (std::this_thread::get_id() != programThread_) ++handlerAccesses_;
 }
 
 Ticks IoBox::nowLocked() const {
@@ -381,7 +372,6 @@ void IoBox::startSampling() {
   interruptTime_ = start;
   samplingStartReal_ = RealClock::now();
   runAheadUntil_ = {};
-  programThread_ = std::this_thread::get_id();
   samplePeriod_ = countLength(timers_[timerA].counters[0]) * countLength(timers_[timerA].counters[1]);
   fired_ = 0;
   changed_.notify_all();
@@ -405,22 +395,27 @@ void IoBox::releaseHold() {
   heldForRestart_ = false;
 }
 
-// Nobody answered the interrupt just raised: the PC has the line masked or its interrupt off. It
-// has not been served, so the clock stays where it was and the same interrupt comes again a sample
-// period later in real time.
+// The port did not pass the interrupt just raised on (its interrupt enable is off): it has not been
+// served, so the clock stays at the last one that was, also where sampling stopped meanwhile, and
+// the same interrupt comes again a sample period later in real time.
 void IoBox::raiseAgainLater() {
   --fired_;
   interruptTime_ = samplingStart_ + static_cast<Ticks>(fired_) * samplePeriod_;
+  if (!sampling_ && heldForRestart_) base_ = interruptTime_;
+  dueInAPeriod(fired_ + 1);
+}
+
+void IoBox::dueInAPeriod(std::uint64_t interrupt) {
   runAheadUntil_ = {};
-  Ticks next = static_cast<Ticks>(fired_ + 1) * samplePeriod_;
-  samplingStartReal_ = RealClock::now() + nanoseconds((samplePeriod_ - next) * nanosecondsPerTick);
+  Ticks offset = static_cast<Ticks>(interrupt) * samplePeriod_;
+  samplingStartReal_ = RealClock::now() + nanoseconds((samplePeriod_ - offset) * nanosecondsPerTick);
 }
 
 // Interrupt k is due k sample periods after the start in real time; when the host is late the
 // box raises the overdue ones one after the other, each once the last has been served. So that a
 // fast rate costs no wake-up for each interrupt, the box wakes for one and then raises those due
-// within runAhead at once, each at its own time on the box's clock, as long as a routine answers
-// them.
+// within runAhead at once, each at its own time on the box's clock, as long as their routines run
+// at once.
 void IoBox::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -436,15 +431,30 @@ void IoBox::run() {
       if (RealClock::now() >= due) runAheadUntil_ = due + runAhead;
       continue;
     }
+    if (awaitingRoutine_ && stillHeld(lock)) {
+      dueInAPeriod(fired_ + 1);
+      continue;
+    }
     fired_ = next;
     interruptTime_ = samplingStart_ + offset;
     ++raised_;
-    std::uint64_t accessesBefore = handlerAccesses_;
     lock.unlock();
-    ackEdge_();
+    ports::AckOutcome outcome = ack_.edge();
     lock.lock();
-    if (handlerAccesses_ == accessesBefore && fired_ == next) raiseAgainLater();
+    // One that the PC's interrupt controller holds while the line is masked runs once it is
+    // unmasked, at this interrupt's time, also when that is at a restart of sampling; the next
+    // comes only after it.
+    awaitingRoutine_ = outcome == ports::AckOutcome::Held;
+    if (outcome == ports::AckOutcome::Ignored && fired_ == next) raiseAgainLater();
   }
+}
+
+bool IoBox::stillHeld(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  bool held = ack_.held();
+  lock.lock();
+  awaitingRoutine_ = held;
+  return held;
 }
 
 }  // namespace bench

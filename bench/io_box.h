@@ -8,8 +8,9 @@
 //
 // The box keeps a virtual clock. While it interrupts, the k-th interrupt and everything read
 // until the next one happen at k sample periods after the start, however late the host runs the
-// handlers; the box raises the next interrupt only once the last one has been served (one that no
-// routine answered, as while the line is masked, comes again a period later), and runs ahead
+// handlers; the box raises the next interrupt only once the last one has been served (one that the
+// port's interrupt enable held back comes again a period later; one that waits in the PC's
+// interrupt controller while the line is masked runs at its own time once unmasked), and runs ahead
 // without pause until it has caught up with real time; while its interrupts are answered it may
 // also run up to a millisecond ahead of real time. When sampling stops, the clock goes on from the
 // last interrupt with real time, and a new start takes it from there.
@@ -24,6 +25,7 @@
 #include "bench/box_ppi.h"
 #include "bench/box_signals.h"
 #include "bench/box_timer.h"
+#include "ports/parallel_line.h"
 
 namespace bench {
 
@@ -44,7 +46,7 @@ class IoBox {
   IoBox& operator=(const IoBox&) = delete;
 
   // The parallel port's side, in pin levels as the connector shows them.
-  void startInterrupts(std::function<void()> ackEdge);
+  void startInterrupts(ports::AckWatch ack);
   void stopInterrupts();
   void writeData(std::uint8_t pins);
   void writeControl(std::uint8_t pins);
@@ -70,7 +72,6 @@ class IoBox {
     bool acknowledged = false;
   };
 
-  void noteAccess();
   Ticks nowLocked() const;
   void strobeAddress();
   void startRead();
@@ -92,6 +93,8 @@ class IoBox {
   void releaseHold();
   void emitDa(int converter);
   void raiseAgainLater();
+  void dueInAPeriod(std::uint64_t interrupt);
+  bool stillHeld(std::unique_lock<std::mutex>& lock);
 
   void run();
 
@@ -129,14 +132,13 @@ class IoBox {
   Ticks interruptTime_ = 0;
   std::uint64_t raised_ = 0;
   RealClock::time_point runAheadUntil_;
-  std::thread::id programThread_;
-  std::uint64_t handlerAccesses_ = 0;
+  bool awaitingRoutine_ = false;  // of the last interrupt, held by the PC's interrupt controller
 
   bool keepRecord_ = false;
   std::vector<DaSample> record_;
   DaSink sink_;
 
-  std::function<void()> ackEdge_;
+  ports::AckWatch ack_;
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -16,7 +16,7 @@ class IoBoxLine final : public ports::ParallelLine {
   explicit IoBoxLine(std::shared_ptr<IoBox> box) : box_(std::move(box)) {}
   ~IoBoxLine() override { box_->stopInterrupts(); }
 
-  void startWatching(std::function<void()> ackEdge) override { box_->startInterrupts(std::move(ackEdge)); }
+  void startWatching(ports::AckWatch ack) override { box_->startInterrupts(std::move(ack)); }
   void writeData(std::uint8_t pins) override { box_->writeData(pins); }
   void writeControl(std::uint8_t pins) override { box_->writeControl(pins); }
   std::uint8_t readStatus() override { return box_->readStatus(); }

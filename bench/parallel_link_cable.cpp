@@ -77,8 +77,8 @@ class LinkCableEnd final : public ports::ParallelLine {
     hold_.release();
   }
 
-  void startWatching(std::function<void()> ackEdge) override {
-    ackEdge_ = std::move(ackEdge);
+  void startWatching(ports::AckWatch ack) override {
+    ack_ = std::move(ack);
     watcher_ = std::thread([this] { watch(); });
   }
 
@@ -170,7 +170,7 @@ class LinkCableEnd final : public ports::ParallelLine {
       std::uint32_t rises = peer().ackRises.load();
       if (rises != seenRises_) {
         seenRises_ = rises;
-        ackEdge_();
+        ack_.edge();
         continue;
       }
       std::uint32_t changes = peer().changes.load();
@@ -192,7 +192,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::optional<std::int64_t> lastReadNs_;
   int readsOfView_ = 0;  // of the change seen while behind
   std::atomic<bool> stopping_{false};
-  std::function<void()> ackEdge_;
+  ports::AckWatch ack_;
   std::function<void()> statusChanged_;
   std::thread watcher_;
 };

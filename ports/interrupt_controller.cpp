@@ -55,6 +55,11 @@ void InterruptController::pulse(int irq) {
   wakeIfDue();
 }
 
+bool InterruptController::unfinished(int irq) {
+  std::lock_guard lock(mutex_);
+  return (requests_ | inService_) & bit(irq);
+}
+
 std::uint8_t InterruptController::readMask(int chip) {
   std::lock_guard lock(mutex_);
   return masks_[chip];

@@ -36,6 +36,8 @@ class InterruptController {
   // Device side: a level that stays (a UART's output) or an edge that does not (the ACK pulse).
   void setLine(int irq, bool level);
   void pulse(int irq);
+  // A request of the line waits, or its routine has not ended with an end of interrupt yet.
+  bool unfinished(int irq);
 
   // chip 0 is the master (ports 0x20/0x21), chip 1 the slave (0xA0/0xA1).
   std::uint8_t readMask(int chip);

@@ -17,14 +17,29 @@ constexpr std::uint8_t error = 0x08, select = 0x10, paperEnd = 0x20, ack = 0x40,
 constexpr std::uint8_t all = 0xF8;
 }  // namespace statusPin
 
+// What the port and the PC's interrupt controller made of an edge of the ACK line.
+enum class AckOutcome {
+  Ignored,  // the port's interrupt enable is off
+  Held,     // the controller holds it while the line is masked, until its routine can run
+  Served,   // its routine has run
+};
+
+// The port's side of the ACK line, for the backend's own thread.
+struct AckWatch {
+  // An edge of ACK. It may run the interrupt routine before it returns, and the routine uses the
+  // port, so call it holding no lock of the backend's own.
+  std::function<AckOutcome()> edge;
+  // Whether an edge that was held still waits, or its routine has not ended yet.
+  std::function<bool()> held;
+};
+
 class ParallelLine {
  public:
   virtual ~ParallelLine() = default;
 
-  // Called once, before anything else; ackEdge runs on the backend's own thread at every edge of
-  // the ACK line that makes a PC port interrupt. It may run the interrupt routine before it
-  // returns, and the routine uses the port, so call it holding no lock of the backend's own.
-  virtual void startWatching(std::function<void()> ackEdge) = 0;
+  // Called once, before anything else; the backend calls ack.edge on its own thread at every edge
+  // of the ACK line that makes a PC port interrupt.
+  virtual void startWatching(AckWatch ack) = 0;
 
   // A line that can tell when one of its status pins changes takes statusChanged, runs it on its
   // own thread at every change and returns true; called before startWatching. Other lines are

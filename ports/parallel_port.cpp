@@ -40,8 +40,10 @@ void ParallelPort::write(int offset, std::uint8_t value) {
   }
 }
 
-void ParallelPort::ackEdge() {
-  if (control_ & lptControl::irqEnable) irq_();
+bool ParallelPort::ackEdge() {
+  if (!(control_ & lptControl::irqEnable)) return false;
+  irq_();
+  return true;
 }
 
 }  // namespace ports

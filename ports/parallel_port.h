@@ -33,8 +33,9 @@ class ParallelPort {
 
   std::uint8_t read(int offset);
   void write(int offset, std::uint8_t value);
-  // The line saw an ACK edge; it interrupts only while the control register allows it.
-  void ackEdge();
+  // The line saw an ACK edge; it interrupts only while the control register allows it, and says
+  // whether it did.
+  bool ackEdge();
 
  private:
   std::unique_ptr<ParallelLine> line_;

@@ -251,12 +251,18 @@ class PortSpace {
     parallel_[index].device =
         std::make_unique<ParallelPort>(std::move(line), [this, n] { interrupts_.pulse(parallelIrq(n)); });
     parallel_[index].tellsChanges = raw->watchStatus(pc::noteOutsideChange);
-    raw->startWatching([this, index] {
-      interrupts_.deliverHere([this, index] {
-        std::lock_guard lock(bus_);
-        if (ParallelPort* port = parallel_[index].device.get()) port->ackEdge();
-      });
+    raw->startWatching({[this, n] { return ackEdge(n); },
+                        [this, n] { return interrupts_.unfinished(parallelIrq(n)); }});
+  }
+
+  AckOutcome ackEdge(int n) {
+    bool taken = false;
+    interrupts_.deliverHere([this, n, &taken] {
+      std::lock_guard lock(bus_);
+      if (ParallelPort* port = parallel_[n - 1].device.get()) taken = port->ackEdge();
     });
+    if (!taken) return AckOutcome::Ignored;
+    return interrupts_.unfinished(parallelIrq(n)) ? AckOutcome::Held : AckOutcome::Served;
   }
 
   // COM1 and COM3 share IRQ4 (COM2 and COM4 IRQ3): the line is high while either drives it.

@@ -41,14 +41,14 @@ class PpdevLine final : public ParallelLine {
     close(fd_);
   }
 
-  void startWatching(std::function<void()> ackEdge) override {
-    ackEdge_ = std::move(ackEdge);
+  void startWatching(AckWatch ack) override {
+    ack_ = std::move(ack);
     reader_.start(
         fd_,
         [this](std::span<const unsigned char>) {
           int count = 0;
           ioctl(fd_, PPCLRIRQ, &count);
-          for (int i = 0; i < std::max(count, 1); ++i) ackEdge_();
+          for (int i = 0; i < std::max(count, 1); ++i) ack_.edge();
         },
         false);
   }
@@ -68,7 +68,7 @@ class PpdevLine final : public ParallelLine {
 
  private:
   int fd_;
-  std::function<void()> ackEdge_;
+  AckWatch ack_;
   FdReader reader_;
 };
 

@@ -124,6 +124,27 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
   EXPECT_TRUE(port.waitFor([&] { return handled.load() > afterWrite + 10; }));
 }
 
+// An interrupt that comes while the program has the line masked waits in the interrupt controller
+// and runs once the line is unmasked, at its own time on the box's clock; the next follows it.
+TEST_F(IoBoxSampling, AnInterruptHeldByAMaskedLineRunsAtItsOwnTime) {
+  attachBox(BoxInputs{});
+  ports::setInterruptVector(lpt1Vector, numberingHandler);
+  port.startSampling(10000);
+  for (int masking = 1; masking <= 3; ++masking) {
+    ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 50 * masking; }));
+    std::uint8_t mask = ports::readPort(ports::pic::masterMask);
+    ports::writePort(ports::pic::masterMask, mask | 0x80);
+    std::this_thread::sleep_for(std::chrono::microseconds(250 * masking));
+    ports::writePort(ports::pic::masterMask, mask);
+  }
+  ASSERT_TRUE(port.waitFor([&] { return handled.load() >= 200; }));
+  port.stopSampling();
+
+  std::vector<DaSample> record = box->daRecord();
+  for (std::size_t i = 1; i < record.size(); ++i)
+    ASSERT_EQ(record[i].time - record[i - 1].time, 400) << "after interrupt " << i;
+}
+
 // A key restarts sampling with a new timer set-up, with or without stopping it first; the clock
 // goes on from the last sample, so that no sample goes missing however long the host takes.
 TEST_F(IoBoxSampling, RestartsOfSamplingGoOnWithTheClock) {

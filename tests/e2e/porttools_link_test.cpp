@@ -1,4 +1,5 @@
 // pinwise and comwave on the two ends of one bench link cable, as on two PCs.
+#include <algorithm>
 #include <future>
 #include <sstream>
 #include <vector>
@@ -115,6 +116,17 @@ std::vector<int> runsOf(const std::vector<int>& bytes) {
   return runs;
 }
 
+// The rows of a scrolling list that came since the screen before: the fewest that, scrolled in
+// below that screen, give this one.
+std::vector<int> rowsSince(const std::vector<int>& before, const std::vector<int>& now) {
+  for (std::size_t added = 0; added < now.size(); ++added) {
+    auto kept = static_cast<std::ptrdiff_t>(now.size() - added);
+    if (kept <= std::ssize(before) && std::equal(now.begin(), now.begin() + kept, before.end() - kept))
+      return {now.begin() + kept, now.end()};
+  }
+  return now;
+}
+
 TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
   std::filesystem::path dir = freshDir("comwave_nibbles");
   std::string cable = cableName("wave");
@@ -135,14 +147,21 @@ TEST(PinwiseLink, ReceiverFollowsComwavesNibbleMode) {
   // Two samples in a row of one value (0, 0 at the bottom) are one run on the screen too.
   std::vector<int> samples = runsOf(sent);
   // Level mode has ended long before the first snap: every run on a screen is a sample, and the
-  // runs on one screen are samples that follow one another.
+  // runs that came between two snaps are samples that follow one another. The receiver reads
+  // nothing while it writes a snap, so rows from before a snap that are still on the next screen
+  // may be followed there by a later sample than the next one.
   int changesSeen = 0;
+  std::vector<int> before;
   for (int i = 0; i < snaps; ++i) {
     std::string screen = readFile(dir / "receiver" / "out" / ("received" + std::to_string(i) + ".txt"));
-    std::vector<int> runs = runsOf(receivedBytes(screen));
+    std::vector<int> bytes = receivedBytes(screen);
+    std::vector<int> runs = runsOf(bytes);
     ASSERT_FALSE(runs.empty()) << screen;
-    EXPECT_NE(std::search(samples.begin(), samples.end(), runs.begin(), runs.end()), samples.end()) << screen;
+    std::vector<int> sinceSnap = runsOf(rowsSince(before, bytes));
+    EXPECT_NE(std::search(samples.begin(), samples.end(), sinceSnap.begin(), sinceSnap.end()), samples.end())
+        << screen;
     changesSeen += static_cast<int>(runs.size()) - 1;
+    before = bytes;
   }
   EXPECT_GE(changesSeen, snaps / 2) << "the receiver must see the wave move on";
 }

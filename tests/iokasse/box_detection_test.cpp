@@ -66,7 +66,7 @@ struct PulsingBox {
   explicit PulsingBox(BoxWire& wire)
       : thread([&wire, this] {
           while (!stop) {
-            wire.ackEdge();
+            wire.ack.edge();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
           }
         }) {}
@@ -121,7 +121,7 @@ void sendPulsesOnceEnabled(BoxWire& wire, int pulses) {
   while (!(ports::readPort(0x37A) & 0x10) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   for (int i = 0; i < pulses; ++i) {
     std::uint32_t before = boxDriver().interruptCount.load();
-    wire.ackEdge();
+    wire.ack.edge();
     while (boxDriver().interruptCount.load() == before && std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
   }

@@ -21,7 +21,7 @@ namespace iokasse {
 struct BoxWire {
   std::string log;
   std::deque<std::uint8_t> nibbles;
-  std::function<void()> ackEdge;
+  ports::AckWatch ack;
 
   void queueByte(std::uint8_t b) { nibbles.insert(nibbles.end(), {std::uint8_t(b & 0xF), std::uint8_t(b >> 4)}); }
   void queueSample(std::uint16_t s) {
@@ -33,7 +33,7 @@ struct BoxWire {
 class FakeBoxLine final : public ports::ParallelLine {
  public:
   explicit FakeBoxLine(BoxWire& wire) : wire_(wire) {}
-  void startWatching(std::function<void()> ackEdge) override { wire_.ackEdge = std::move(ackEdge); }
+  void startWatching(ports::AckWatch ack) override { wire_.ack = std::move(ack); }
   void writeData(std::uint8_t pins) override { note('D', pins); }
   void writeControl(std::uint8_t pins) override {
     control_ = pins ^ ports::lptControl::invertedPins;

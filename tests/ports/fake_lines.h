@@ -77,13 +77,13 @@ struct FakeParallelWire {
   std::uint8_t data = 0;
   std::uint8_t controlPins = 0;
   std::uint8_t statusPins = ports::statusPin::all;
-  std::function<void()> ackEdge;
+  ports::AckWatch ack;
 };
 
 class FakeParallelLine final : public ports::ParallelLine {
  public:
   explicit FakeParallelLine(FakeParallelWire& wire) : wire_(wire) {}
-  void startWatching(std::function<void()> ackEdge) override { wire_.ackEdge = std::move(ackEdge); }
+  void startWatching(ports::AckWatch ack) override { wire_.ack = std::move(ack); }
   void writeData(std::uint8_t pins) override { wire_.data = pins; }
   void writeControl(std::uint8_t pins) override { wire_.controlPins = pins; }
   std::uint8_t readStatus() override { return wire_.statusPins; }

@@ -45,10 +45,10 @@ TEST_F(ParallelFixture, ControlDrivesStrobeAutoFeedAndSelectInInverted) {
 }
 
 TEST_F(ParallelFixture, AckEdgeInterruptsOnlyWithTheEnableBit) {
-  port.ackEdge();
+  EXPECT_FALSE(port.ackEdge());
   EXPECT_EQ(interrupts, 0);
   port.write(lptReg::control, lptControl::irqEnable);
-  port.ackEdge();
+  EXPECT_TRUE(port.ackEdge());
   EXPECT_EQ(interrupts, 1);
 }
 

@@ -103,6 +103,8 @@ TEST_F(PortSpaceFixture, ShutdownPutsBackEveryVectorTaken) {
   EXPECT_EQ(getInterruptVector(0x0F), nullptr);
 }
 
+// The line learns what became of each edge: ignored without the port's enable, held while IRQ7 is
+// masked (as the BIOS leaves it) and served once it is not.
 TEST_F(PortSpaceFixture, ParallelAckInterruptArrivesOnIrqSeven) {
   FakeParallelWire lpt;
   attachParallelLine(1, std::make_unique<FakeParallelLine>(lpt));
@@ -112,10 +114,19 @@ TEST_F(PortSpaceFixture, ParallelAckInterruptArrivesOnIrqSeven) {
     acks.fetch_add(1);
     writePort(pic::masterCommand, pic::nonSpecificEoi);
   });
+  EXPECT_EQ(lpt.ack.edge(), AckOutcome::Ignored);
   writePort(0x37A, lptControl::irqEnable);
+  EXPECT_EQ(lpt.ack.edge(), AckOutcome::Held);
+  EXPECT_TRUE(lpt.ack.held());
+  EXPECT_EQ(acks.load(), 0);
+
   writePort(pic::masterMask, readPort(pic::masterMask) & ~0x80);
-  lpt.ackEdge();
   EXPECT_TRUE(waitFor(acks, 1));
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (lpt.ack.held() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  EXPECT_FALSE(lpt.ack.held()) << "its routine has ended";
+  EXPECT_EQ(lpt.ack.edge(), AckOutcome::Served);
+  EXPECT_EQ(acks.load(), 2);
   EXPECT_EQ(biosLptBase(1), 0x378);
 }
 
