@@ -117,7 +117,9 @@ TEST_F(IoBoxSampling, InterruptNeedsThePortsInterruptEnable) {
 
   port.writePpi(3, 0x9B);  // any 8255 write drops the enable
   int afterWrite = handled.load();
-  std::this_thread::sleep_for(20ms);
+  std::uint64_t raisedAtWrite = box->interruptsRaised();
+  // The box goes on raising its interrupt, a period apart, and the port passes none of them on.
+  ASSERT_TRUE(port.waitFor([&] { return box->interruptsRaised() >= raisedAtWrite + 10; }));
   EXPECT_LE(handled.load(), afterWrite + 1);
 
   port.startSampling(8000);

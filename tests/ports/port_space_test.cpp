@@ -80,8 +80,8 @@ TEST_F(PortSpaceFixture, ModemChangeRunsTheRoutineOnItsVectorOnceUnmasked) {
   setInterruptVector(0x0C, modemStatusRoutine);
   enableInterrupts();
 
+  // A line's news is served before it returns, so nothing needs waiting for.
   wire.setInputs({.dsr = true});
-  std::this_thread::sleep_for(20ms);
   EXPECT_EQ(handled.load(), 0);
 
   writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
