@@ -29,7 +29,7 @@ void writeTableEntry(const ReadingEntry& e, int entry, bool blankFirst) {
   writeAt(row, 45, tableNumberText(e.number));
   if (blankFirst) writeAt(row, 53, "        ");
   writeAt(row, 53, e.readingTime);
-  if (blankFirst) writeAt(row, 64, "          ");
+  if (blankFirst) writeAt(row, 64, std::string(tableValueColumns, ' '));
   writeAt(row, 64, tableValueText(e));
 }
 
