@@ -6,6 +6,7 @@
 #include "meter/poll_key.h"
 #include "meter/record_lines.h"
 #include "pc/clock.h"
+#include "pc/cp865.h"
 #include "pc/printer.h"
 
 namespace meter {
@@ -41,7 +42,7 @@ void compareReading(const Dmmbar& d, const MeterReading& reading) {
 
 void printReading(const Dmmbar& d, const MeterReading& reading, const std::string& readingTime) {
   if (std::optional<pc::PrinterFault> fault = pc::printLine(printerLine(d.run.readingNumber, readingTime, reading)))
-    showFault("PRINTER FAULT: " + fault->message);
+    showFault("PRINTER FAULT: " + pc::toCp865(fault->message));
 }
 
 void recordToFile(Dmmbar& d, const MeterReading& reading, const std::string& readingTime) {

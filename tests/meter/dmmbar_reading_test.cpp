@@ -161,6 +161,13 @@ TEST_F(DmmbarReading, LongFaultStaysWithinItsRow) {
   EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
   showFault("PRINTER FAULT: short");
   EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: short" + std::string(56, ' '));
+
+  // The system's words are counted in screen cells, as the program's own.
+  ::setenv("LABKIT_PRINTER", "ø/x", 1);
+  read("DC-1.0000mV  \r");
+  EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: Device write fault:...pen ø/x (No such file or directory)    ");
+  showFault("PRINTER FAULT: short");
+  EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: short" + std::string(56, ' '));
 }
 
 }  // namespace
