@@ -13,9 +13,12 @@
 namespace pc {
 namespace {
 
+unsigned char asciiLowerCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 // The small letter of a code page 865 capital: ASCII's and those of the letters the code page has
-// in both cases (Ç, Ü, É, Ä, Å, Æ, Ö, Ø, Ñ).
-unsigned char lowerCase(unsigned char c) {
+// in both cases (Ç, Ü, É, Ä, Å, Æ, Ö, Ø, Ñ). Only for code page text: in UTF-8 these bytes are parts
+// of other letters.
+unsigned char cp865LowerCase(unsigned char c) {
   switch (c) {
     case 0x80: return 0x87;
     case 0x9A: return 0x81;
@@ -26,12 +29,12 @@ unsigned char lowerCase(unsigned char c) {
     case 0x99: return 0x94;
     case 0x9D: return 0x9B;
     case 0xA5: return 0xA4;
-    default: return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    default: return asciiLowerCase(c);
   }
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+bool sameIgnoringCase(std::string_view a, std::string_view b, unsigned char (*lowerCase)(unsigned char)) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [lowerCase](char x, char y) {
            return lowerCase(static_cast<unsigned char>(x)) == lowerCase(static_cast<unsigned char>(y));
          });
 }
@@ -49,8 +52,9 @@ std::optional<std::string> inCp865(const std::string& hostName) {
   return dosName;
 }
 
-// The name of the folder's entry that matches the code page 865 base (in UTF-8 or raw) in any
-// case, the first in name order.
+// The name of the folder's entry that matches the base in any case, the first in name order: a base
+// in code page 865 (as the program's names are) whether the entry stands in UTF-8 or raw, and a
+// base given in UTF-8 in its ASCII letters.
 FileLookup findInFolder(const std::string& folder, const std::string& base) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {errno == ENOENT || errno == ENOTDIR ? LookupResult::NotFound : LookupResult::Failed, {}};
@@ -58,7 +62,8 @@ FileLookup findInFolder(const std::string& folder, const std::string& base) {
   while (dirent* entry = ::readdir(dir)) {
     std::string candidate = entry->d_name;
     std::optional<std::string> dosName = inCp865(candidate);
-    bool matches = sameIgnoringCase(dosName ? *dosName : candidate, base);
+    bool matches = sameIgnoringCase(candidate, base, asciiLowerCase) ||
+                   sameIgnoringCase(dosName ? *dosName : candidate, base, cp865LowerCase);
     if (matches && (!found || candidate < *found)) found = candidate;
   }
   ::closedir(dir);
