@@ -89,16 +89,21 @@ double timePerDivision(int zoom) { return timesPerDivision[zoom]; }
 
 int unitsPerSample(int zoom) { return static_cast<int>(pc::roundHalfAway(100 / timePerDivision(zoom))); }
 
-void applyGeneratorKey(GeneratorSettings& s, char key) {
+std::optional<int> applyGeneratorKey(GeneratorSettings& s, char key) {
+  GeneratorSettings next = s;
   switch (key) {
-    case 'A': s.frequency0 += 10; break;
-    case 'Z': s.frequency0 -= 10; break;
-    case 'S': s.frequency1 = static_cast<int>(pc::roundHalfAway(s.frequency1 * 1.1)); break;
-    case 'X': s.frequency1 = static_cast<int>(pc::roundHalfAway(s.frequency1 / 1.1)); break;
-    case 'D': s.zoom = std::min(s.zoom + 1, zoomSteps - 1); break;
-    case 'C': s.zoom = std::max(s.zoom - 1, 0); break;
+    case 'A': next.frequency0 += 10; break;
+    case 'Z': next.frequency0 -= 10; break;
+    case 'S': next.frequency1 = static_cast<int>(pc::roundHalfAway(s.frequency1 * 1.1)); break;
+    case 'X': next.frequency1 = static_cast<int>(pc::roundHalfAway(s.frequency1 / 1.1)); break;
+    case 'D': next.zoom = std::min(s.zoom + 1, zoomSteps - 1); break;
+    case 'C': next.zoom = std::max(s.zoom - 1, 0); break;
     default: break;
   }
+  if (!ddsCanMake(0, next.frequency0)) return next.frequency0;
+  if (!ddsCanMake(1, next.frequency1)) return next.frequency1;
+  s = next;
+  return std::nullopt;
 }
 
 int steppedEchoDelay(int delay, char key) {
@@ -114,8 +119,10 @@ void runSineGenerator() {
   buildWaveTable(1);
   setDdsChannel(0, s.frequency0, DdsMode::Continuous);
   setDdsChannel(1, s.frequency1, DdsMode::Continuous);
+  std::optional<int> refused;
   for (;;) {
     drawGeneratorPage();
+    if (refused) centredText(90, "Kassen kan ikke lave " + formatReal(*refused, 1, 0) + " Hz", red);
     drawGeneratorGrid();
     drawGeneratorLabels(s);
     drawGeneratorCurves(s);
@@ -123,7 +130,7 @@ void runSineGenerator() {
     char key = upperKey(pc::readKey());
     graphScreen().key = static_cast<std::uint8_t>(key);
     if (key == pc::ascii::Esc) break;
-    applyGeneratorKey(s, key);
+    refused = applyGeneratorKey(s, key);
     setDdsFrequency(0, s.frequency0);
     setDdsFrequency(1, s.frequency1);
   }

@@ -2,6 +2,7 @@
 // The screens that drive the D/A converters: the two-channel sine generator, the echo delay line
 // and the square-wave test.
 #include <cstdint>
+#include <optional>
 
 namespace iokasse {
 
@@ -18,8 +19,9 @@ double timePerDivision(int zoom);
 // World units of the picture per sample.
 int unitsPerSample(int zoom);
 
-// A, Z, S, X, D or C, in upper case; other keys change nothing.
-void applyGeneratorKey(GeneratorSettings& s, char key);
+// A, Z, S, X, D or C, in upper case; other keys change nothing. A frequency the generator cannot
+// make leaves the setting as it was and is returned.
+std::optional<int> applyGeneratorKey(GeneratorSettings& s, char key);
 
 constexpr int echoDelayStep = 10;
 // Z and A on the echo delay in samples; the ring of the echo holds every delay from 0 up to a

@@ -230,17 +230,37 @@ std::string bitString(std::uint8_t byte, int spacing) {
   return text;
 }
 
+// Backspace takes the last character back, restoring the screen under it; keys that make no
+// character (extended keys, control codes) are passed over.
 std::string inputText(int x, int y, std::string_view prompt, int colour) {
   textAt(x, y, prompt, colour);
   int a = x + pc::textWidth(prompt) / 2;
+  const int cell = pc::textWidth("M");
+  const int height = pc::textHeight("M");
+  const int top = y - height / 2;
   std::string answer;
+  std::vector<pc::Image> under;  // the screen beneath each character of the answer
   for (;;) {
-    char key = static_cast<char>(pc::readKey());
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-    if (key == static_cast<char>(pc::ascii::Enter)) return answer;
-    textAt(a, y, std::string_view(&key, 1), colour);
-    answer += key;
-    a += pc::textWidth("M");
+    std::uint8_t key = pc::readKey();
+    if (key == pc::ascii::Enter) return answer;
+    if (key == 0) {
+      pc::readKey();
+    } else if (key == pc::ascii::Backspace && !answer.empty()) {
+      a -= cell;
+      answer.pop_back();
+      wholeScreen();
+      pc::putImage(a - cell / 2, top, under.back(), pc::PutMode::Copy);
+      under.pop_back();
+    } else if (key >= ' ') {
+      if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+      wholeScreen();
+      under.emplace_back();
+      const int left = a - cell / 2;
+      pc::getImage(left, top, left + cell - 1, top + height - 1, under.back());
+      answer += static_cast<char>(key);
+      textAt(a, y, answer.substr(answer.size() - 1), colour);
+      a += cell;
+    }
   }
 }
 

@@ -56,9 +56,10 @@ void runFrequencyCounter() {
   centredText(170, "Frekvens:", textColour);
   drawGate(gate);
   for (;;) {
-    double f = measureFrequency(static_cast<std::uint16_t>(gate));
-    redrawCentred(200, countBlocks, formatReal(f, 8, 0) + " Hz");
-    drawOverflow();
+    if (std::optional<double> f = measureFrequency(static_cast<std::uint16_t>(gate))) {
+      redrawCentred(200, countBlocks, formatReal(*f, 8, 0) + " Hz");
+      drawOverflow();
+    }
     if (!pc::keyPressed()) continue;
     std::uint8_t key = pc::readKey();
     if (key == pc::ascii::Esc) return;
@@ -109,7 +110,9 @@ void runHumidityMeter() {
   setScale(0, 160, 0, 100);
   while (!pc::keyPressed()) {
     selectChannel(0);
-    int h = humidityPercent(measureFrequency(1000));
+    std::optional<double> f = measureFrequency(1000);
+    if (!f) break;
+    int h = humidityPercent(*f);
     barW(0, h, 8, 100, white);
     barW(0, 0, 8, h, red);
     textAbove(5, 10, "0", textColour);

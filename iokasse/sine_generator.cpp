@@ -29,22 +29,25 @@ namespace {
 
 // A negative frequency steps backwards through the table: by the table length less its positive
 // step, taken modulo the length. As the cosine is even, its wave is that of its positive.
+std::int64_t roundedStep(const DdsChannel& c, int frequency) {
+  return pc::roundHalfAway(static_cast<double>(c.length) / sineGenerator().rate * frequency);
+}
+
 std::uint16_t stepFor(const DdsChannel& c, int frequency) {
-  double step = static_cast<double>(c.length) / sineGenerator().rate * frequency;
-  std::int64_t rounded = pc::roundHalfAway(step);
+  std::int64_t rounded = roundedStep(c, frequency);
   if (rounded >= 0) return static_cast<std::uint16_t>(rounded);
   return static_cast<std::uint16_t>((c.length - -rounded % c.length) % c.length);
 }
 
 // Returns the table value to send, or nothing while the channel is silent.
 std::optional<std::uint16_t> advanceChannel(DdsChannel& c) {
-  std::uint16_t step = c.step.load(std::memory_order_relaxed);
-  auto phase = static_cast<std::uint16_t>(c.phase.load(std::memory_order_relaxed) + step);
+  // A phase and a step near the top of their 16 bits add up past them.
+  std::uint32_t phase = std::uint32_t{c.phase.load(std::memory_order_relaxed)} + c.step.load(std::memory_order_relaxed);
   if (phase >= c.length && c.mode.load(std::memory_order_relaxed) == DdsMode::OnePeriod) {
     c.mode.store(DdsMode::Silent, std::memory_order_relaxed);
   }
   phase %= c.length;
-  c.phase.store(phase, std::memory_order_relaxed);
+  c.phase.store(static_cast<std::uint16_t>(phase), std::memory_order_relaxed);
   if (c.mode.load(std::memory_order_relaxed) == DdsMode::Silent) return std::nullopt;
   return c.table[phase];
 }
@@ -63,6 +66,11 @@ void setDdsFrequency(int channel, int frequency) {
   DdsChannel& c = sineGenerator().channels[channel];
   c.frequency = frequency;
   c.step.store(stepFor(c, frequency));
+}
+
+bool ddsCanMake(int channel, int frequency) {
+  std::int64_t step = roundedStep(sineGenerator().channels[channel], frequency);
+  return step >= -0xFFFF && step <= 0xFFFF;
 }
 
 DdsOutputs advanceDds() {

@@ -39,6 +39,9 @@ void buildWaveTable(int channel);
 void setDdsChannel(int channel, int frequency, DdsMode mode);
 // Phase and mode go on as they are.
 void setDdsFrequency(int channel, int frequency);
+// The step is a 16-bit count of table entries per interrupt: a frequency whose step does not fit
+// is one the generator cannot make.
+bool ddsCanMake(int channel, int frequency);
 
 // One interrupt's worth: both phases advanced, a single period ended, and the table value of each
 // channel still sounding.

@@ -35,9 +35,12 @@ std::uint16_t readCount16(std::uint8_t reg) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
-void waitForStatus(std::uint8_t bit, bool set) {
-  while (((readBoxStatus() & bit) != 0) != set && !pc::keyPressed()) {
+// True when the status bit came to the level, false when a key ended the wait first.
+bool waitForStatus(std::uint8_t bit, bool set) {
+  bool reached = false;
+  while (!(reached = ((readBoxStatus() & bit) != 0) == set) && !pc::keyPressed()) {
   }
+  return reached;
 }
 
 void setUpTimerA(std::uint16_t counter1) {
@@ -76,8 +79,10 @@ void watchCount(CountWatch& watch, std::int32_t pulses) {
 }
 
 // A count that went round reads small when the gate has closed, so it is watched while it runs.
-void waitForTheGateToClose(CountWatch& watch) {
-  while (!(readBoxStatus() & status::gate) && !pc::keyPressed()) watchCount(watch, pulsesCounted(readPulseCounter()));
+bool waitForTheGateToClose(CountWatch& watch) {
+  bool closed = false;
+  while (!(closed = readBoxStatus() & status::gate) && !pc::keyPressed()) watchCount(watch, pulsesCounted(readPulseCounter()));
+  return closed;
 }
 
 struct IntervalPhases {
@@ -105,13 +110,13 @@ double measureInterval(std::uint16_t reference, const IntervalPhases& p) {
 
 }  // namespace
 
-double measureFrequency(std::uint16_t gateMs) {
+std::optional<double> measureFrequency(std::uint16_t gateMs) {
   setUpTimerA(gateMs);
   writeBoxControl(phase::gateStart);
-  waitForStatus(status::gate, false);
   CountWatch watch;
-  waitForTheGateToClose(watch);
+  bool gateRan = waitForStatus(status::gate, false) && waitForTheGateToClose(watch);
   writeBoxControl(boxControl::stopped);
+  if (!gateRan) return std::nullopt;
   PulseCounter c = readPulseCounter();
   watchCount(watch, pulsesCounted(c));
   boxDriver().overflow = c.high < 4 || watch.wentRound;

@@ -1,14 +1,16 @@
 #pragma once
 // Measurements with the box's timer chips against their 4 MHz clock. They run from the main loop
 // without the sampling interrupt; each wait on the box also ends when a key is waiting (the key is
-// left in the buffer), and the reading is then whatever the counters hold.
+// left in the buffer). A frequency gate cut short so is no reading; the other measurements then
+// give whatever the counters hold.
 #include <cstdint>
+#include <optional>
 
 namespace iokasse {
 
-// Pulses counted while a gate of gateMs milliseconds is open, in Hz. Sets the driver's overflow
-// flag when the counter ran close to its end or past it.
-double measureFrequency(std::uint16_t gateMs);
+// Pulses counted while a gate of gateMs milliseconds is open, in Hz; nothing when a key cut the
+// gate short. Sets the driver's overflow flag when the counter ran close to its end or past it.
+std::optional<double> measureFrequency(std::uint16_t gateMs);
 
 // Continuous pulse counting from now on; readCount gives the pulses since then and sets the
 // overflow flag when the counter has run out, and keeps it set once the count has gone round.

@@ -29,19 +29,21 @@ void saveInMacro(const LoopSystem& s) {
 bool saveInBatchLog(const LoopSystem& s, const std::string& name) {
   FileLookup found = pc::findDosFile(name);
   if (found.result == LookupResult::Failed) return false;
-  TextFile file;
+  TextEnd end;
   bool ok = true;
   bool created = found.result == LookupResult::NotFound;
   if (created) {
     showStatus("Systemparametre gemmes i filen: ", name);
-    file = createFile(name);
-    ok = writeLine(file, parameterHeaderLine());
+    end.file = createFile(name);
+    ok = writeLine(end.file, parameterHeaderLine());
   } else {
     showStatus("Systemparametre tilföjes i filen: ", name);
-    file = openForAppending(found.path);
+    end = openAtTextEnd(found.path);
+    ok = writeText(end.file, end.lineEnd);
   }
-  ok = writeLine(file, parameterLine(s)) && ok;
-  ok = closeFile(file) && ok;
+  ok = writeLine(end.file, parameterLine(s)) && ok;
+  if (end.endMark) ok = writeText(end.file, std::string_view(&endOfText, 1)) && ok;
+  ok = closeFile(end.file) && ok;
   // A new file that could not take its lines goes, so that the next one starts with the header.
   if (!ok && created) std::remove(name.c_str());
   return ok;

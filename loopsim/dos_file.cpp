@@ -7,6 +7,12 @@ namespace {
 
 TextFile opened(const std::string& path, const char* mode) { return TextFile{std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), mode))}; }
 
+// The byte back bytes before the end of the file, or endOfFile where the file is shorter.
+int byteBeforeEnd(std::FILE* f, long back) {
+  if (std::fseek(f, -back, SEEK_END) != 0) return endOfFile;
+  return std::fgetc(f);
+}
+
 }  // namespace
 
 // A folder opens on Linux but reads as nothing; DOS refused to open one as a file.
@@ -17,7 +23,22 @@ TextFile openForReading(const std::string& path) {
   return file;
 }
 TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), "wb"); }
-TextFile openForAppending(const std::string& path) { return opened(path, "ab"); }
+
+TextEnd openAtTextEnd(const std::string& path) {
+  TextEnd end;
+  end.file = opened(path, "r+b");
+  std::FILE* f = end.file.handle.get();
+  if (!f) return end;
+  int last = byteBeforeEnd(f, 1);
+  end.endMark = last == endOfText;
+  if (end.endMark) last = byteBeforeEnd(f, 2);
+  if (last == '\r')
+    end.lineEnd = "\n";
+  else if (last != '\n' && last != endOfFile)
+    end.lineEnd = "\r\n";
+  if (std::fseek(f, end.endMark ? -1 : 0, SEEK_END) != 0) end.file.handle.reset();
+  return end;
+}
 
 bool closeFile(TextFile& file) {
   if (!file) return true;

@@ -29,7 +29,16 @@ struct TextFile {
 TextFile openForReading(const std::string& path);
 // A new file under the program's own (code page 865) name.
 TextFile createFile(const std::string& name);
-TextFile openForAppending(const std::string& path);
+// A text file opened to add lines at the end of its text, which other DOS programs may have left
+// with an open last line or ended with a Ctrl-Z: the file stands before that end mark (to be
+// written again after the new lines), and lineEnd is what the last line lacks.
+struct TextEnd {
+  TextFile file;
+  bool endMark = false;
+  std::string_view lineEnd;
+};
+TextEnd openAtTextEnd(const std::string& path);
+constexpr char endOfText = '\x1a';
 // False when what was written could not all be stored.
 bool closeFile(TextFile& file);
 

@@ -39,9 +39,14 @@ char waitForOneOrTwo() {
   }
 }
 
+// The answer reaches up to the divider at column 44 on the right of the menu area.
+constexpr int menuAreaEnd = 43;
+
+std::string readAnswer() { return pc::readLn(static_cast<std::size_t>(menuAreaEnd + 1 - pc::whereX())); }
+
 std::string readLineAt(int row, int column) {
   pc::gotoXY(column, row);
-  return pc::readLn();
+  return readAnswer();
 }
 
 void functionDialog(Dmmbar& d) {
@@ -109,7 +114,7 @@ void fileNameDialog(Dmmbar& d) {
   clearMenuArea();
   showLines("File Name ? ", "  Driver:file name.prn", "  ex) B:TEST.PRN  ");
   writeAt(18, 20, " ");
-  d.settings.fileName = pc::readLn();
+  d.settings.fileName = readAnswer();
   writeField(10, 25, fieldWidth, d.settings.fileName);
   if (FileError error = createRecordFile(d.recordFile, d.settings.fileName)) {
     closeRecordFileField(d);

@@ -13,8 +13,8 @@ void runMainMenu(Dmmbar& dmmbar);
 // Waits for ESC after a reading got no reply.
 void showCommunicationFailure();
 
-// A record file or printer fault, on the line below the frame, shortened in the middle to fit it;
-// the program goes on.
+// A record file or printer fault (code page 865 text), on the line below the frame, shortened in
+// the middle to fit it; the program goes on.
 void showFault(const std::string& text);
 
 void closeRecordFileField(Dmmbar& dmmbar);

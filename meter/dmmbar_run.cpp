@@ -6,6 +6,7 @@
 #include "meter/poll_key.h"
 #include "meter/record_lines.h"
 #include "pc/clock.h"
+#include "pc/cp865.h"
 #include "pc/printer.h"
 
 namespace meter {
@@ -29,7 +30,7 @@ void writeTableEntry(const ReadingEntry& e, int entry, bool blankFirst) {
   writeAt(row, 45, tableNumberText(e.number));
   if (blankFirst) writeAt(row, 53, "        ");
   writeAt(row, 53, e.readingTime);
-  if (blankFirst) writeAt(row, 64, "          ");
+  if (blankFirst) writeAt(row, 64, std::string(tableValueColumns, ' '));
   writeAt(row, 64, tableValueText(e));
 }
 
@@ -41,7 +42,7 @@ void compareReading(const Dmmbar& d, const MeterReading& reading) {
 
 void printReading(const Dmmbar& d, const MeterReading& reading, const std::string& readingTime) {
   if (std::optional<pc::PrinterFault> fault = pc::printLine(printerLine(d.run.readingNumber, readingTime, reading)))
-    showFault("PRINTER FAULT: " + fault->message);
+    showFault("PRINTER FAULT: " + pc::toCp865(fault->message));
 }
 
 void recordToFile(Dmmbar& d, const MeterReading& reading, const std::string& readingTime) {

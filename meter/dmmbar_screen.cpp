@@ -77,7 +77,7 @@ void writeReverseAt(int row, int column, std::string_view text) {
 
 void writeField(int row, int column, int width, std::string_view text) {
   writeAt(row, column, std::string(width, ' '));
-  writeAt(row, column, text);
+  writeAt(row, column, text.substr(0, static_cast<std::size_t>(width)));
 }
 
 void writeMenuEntry(std::string_view key, std::string_view text) {

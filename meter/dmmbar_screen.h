@@ -7,7 +7,8 @@ namespace meter {
 
 void writeAt(int row, int column, std::string_view text);
 void writeReverseAt(int row, int column, std::string_view text);
-// A settings field: blanks over its width, then the new text from its first column.
+// A settings field: blanks over its width, then the new text from its first column, as far as the
+// field reaches.
 void writeField(int row, int column, int width, std::string_view text);
 
 // At the cursor: the key in reverse video, then its text.

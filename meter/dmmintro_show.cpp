@@ -33,6 +33,7 @@ constexpr std::array<int, 10> firstScreenGaps{1, 3, 1, 1, 1, 1, 1, 2, 1, 1};
 constexpr int lastLineGap = 3;
 
 // The four-colour mode with its 40 x 25 text cells. This screen has no function-key legend to switch off.
+constexpr std::size_t screenColumns = 40;
 void startGraphics() {
   const pc::GraphResult result = pc::initGraphics(pc::VideoMode::Cga320x200);
   if (result != pc::GraphResult::Ok) {
@@ -177,8 +178,11 @@ pc::StartFailure runIntro() {
   scrollMakerText(pacing);
   drawClosingScreen();
   pc::StartFailure failure = pc::startInPlace(std::string(menuProgram), {});
-  pc::writeLn();
-  pc::write(failure.message);
+  std::vector<std::string> lines = linesAtBlanks(failure.message, screenColumns);
+  for (const std::string& line : lines) {
+    if (pc::whereX() != 1) pc::writeLn();
+    pc::write(line);
+  }
   return failure;
 }
 

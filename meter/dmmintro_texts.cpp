@@ -1,5 +1,8 @@
 #include "meter/dmmintro_texts.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace meter {
 
 const std::array<std::string_view, makerTextLineCount> makerText{{
@@ -45,5 +48,28 @@ const std::array<std::string_view, makerTextLineCount> makerText{{
     " of meters, probes, adapters and cables.",
     " DALTO - measuring you can trust.",
 }};
+
+std::vector<std::string> linesAtBlanks(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto addWord = [&](std::string_view word) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
+    if (!line.empty()) line += ' ';
+    while (line.size() + word.size() > width) {
+      std::size_t fits = width - line.size();
+      lines.push_back(line + std::string(word.substr(0, fits)));
+      line.clear();
+      word.remove_prefix(fits);
+    }
+    line += word;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) addWord(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace meter

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace meter {
 
@@ -21,6 +22,10 @@ constexpr std::string_view demonstrationTitle = "DEMONSTRATION";
 constexpr std::string_view pleaseWait = "Please wait a moment !";
 inline const std::string pleaseWaitEraser(22, ' ');
 constexpr std::string_view loadingMenu = "Loading D.M.M communication main menu";
+
+// A message in lines of at most width columns, broken at blanks; a word longer than a line is cut
+// where the line ends.
+std::vector<std::string> linesAtBlanks(std::string_view text, std::size_t width);
 
 // The meter kit's menu program, which takes over when the show is done.
 constexpr std::string_view menuProgram = "DMM.EXE";

@@ -34,7 +34,8 @@ constexpr int readingTableRow(int entry) { return 12 + 2 * entry; }
 // The number cell: right-aligned in four columns; beyond five digits only the last five, so
 // that the number never runs into the divider of the time column.
 std::string tableNumberText(long number);
-// The value cell: value text, a space and the unit.
+// The value cell: value text, a space and the unit, in the twelve columns up to the table's frame.
+constexpr int tableValueColumns = 12;
 std::string tableValueText(const ReadingEntry& entry);
 
 }  // namespace meter

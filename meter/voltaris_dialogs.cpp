@@ -15,9 +15,11 @@ namespace {
 
 constexpr int comPortCount = 4;
 
-std::string rightAligned(std::string_view text, std::size_t width) {
-  std::string field(text);
-  if (field.size() < width) field.insert(0, width - field.size(), ' ');
+// The width is counted in screen cells: a Danish letter takes two bytes of UTF-8 but one cell.
+std::string rightAligned(std::string_view utf8, std::size_t width) {
+  std::string field(utf8);
+  std::size_t cells = pc::toCp865(utf8).size();
+  if (cells < width) field.insert(0, width - cells, ' ');
   return field;
 }
 

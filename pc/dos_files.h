@@ -1,9 +1,9 @@
 #pragma once
 // File names as a DOS program uses them. The program's names are code page 865 text; on the disk
 // they stand in UTF-8, as every other program of the system writes them. A name looked up for
-// reading matches the same name in any case, since DOS names are case-blind and files made
-// elsewhere may stand in another case, and also its raw code page bytes, as files named by
-// earlier versions of the kit stand.
+// reading matches the same name in any case (the code page's letters such as æ, ø and å too),
+// since DOS names are case-blind and files made elsewhere may stand in another case, and also its
+// raw code page bytes, as files named by earlier versions of the kit stand.
 #include <string>
 
 namespace pc {

@@ -9,7 +9,7 @@ namespace pc {
 namespace {
 
 constexpr char esc = '\x1b';
-constexpr std::uint8_t ctrlBackslash = 0x1C;
+constexpr std::uint8_t ctrlBackslash = 0x1C, ctrlBracket = 0x1D;
 
 // What one attempt to decode the start of the pending bytes found.
 struct Decoded {
@@ -104,6 +104,7 @@ Decoded decodeByte(std::uint8_t byte) {
     case '\r': return {1, charKey(ascii::Enter)};  // raw mode keeps Enter's CR; a LF is Ctrl-J
     case 0x7F: case 0x08: return {1, charKey(ascii::Backspace)};
     case ctrlBackslash: return {1, charKey(255)};
+    case ctrlBracket: return {1, charKey(254)};
     case 0: return {1, std::nullopt};
     default: return {1, charKey(byte)};
   }

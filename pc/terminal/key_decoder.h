@@ -2,8 +2,9 @@
 // Turns the bytes a terminal sends into the keys of a PC keyboard.
 //
 // Terminals send most keys as escape sequences, so a lone Esc is known only when nothing follows
-// it for a moment. The PC's character 255 has no key of its own in a terminal: Ctrl-\ types it, and
-// so does a no-break space (U+00A0, the glyph of 255), which many layouts give on AltGr-Space.
+// it for a moment. The PC's characters 255 and 254 have no key of their own in a terminal: 255 is
+// typed as Ctrl-\ and 254 as Ctrl-], and so are their glyphs (a no-break space, U+00A0, which many
+// layouts give on AltGr-Space, and ■).
 #include <chrono>
 #include <optional>
 #include <string>

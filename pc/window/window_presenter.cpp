@@ -83,8 +83,9 @@ PictureSize startSize(const WindowLook& look) {
   return {largestPicture.width * scale, largestPicture.height * scale};
 }
 
-// The sound system's libraries write their own complaints to standard error when there is no sound
-// card; while they start, those go nowhere, and the program says what happened in one line.
+// The sound and display libraries write their own complaints to standard error when there is no
+// sound card or no display they can reach (Wayland's about XDG_RUNTIME_DIR, for one); while they
+// start, those go nowhere, and the program says what happened in one line.
 class QuietStandardError {
  public:
   QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
@@ -319,7 +320,12 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
   }
   // The program's own handlers end it through its cleanups with the signal's exit code.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int started = 0;
+  {
+    QuietStandardError quiet;
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     whyNot = SDL_GetError();
     return nullptr;
   }

@@ -135,6 +135,16 @@ TEST(Dmmintro, StartFailureIsWrittenBelowTheClosingScreen) {
   }
 }
 
+// A refusal longer than the 40 columns goes on in the next row at a blank, not inside a word.
+TEST(Dmmintro, LongStartFailureBreaksAtABlank) {
+  IntroRun run = runIntro("others-may-change", {.script = "wait 60000\n", .dmmExe = "#!/bin/sh\nexit 0\n", .dmmExeMode = 0777});
+  EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;
+  const std::string texts = run.finalTexts();
+  EXPECT_TRUE(texts.ends_with("\n0 184 3 Path/File access error: DMM.EXE may be\n"
+                              "0 192 3 changed by other users, not started\n"))
+      << texts;
+}
+
 TEST(Dmmintro, WithoutGraphicsTheRunEnds) {
   IntroRun run = runIntro("no-graphics", {.script = "wait 60000\n", .graphics = "none"});
   EXPECT_EQ(run.result.exitCode, 1) << run.result.errorOutput;

@@ -62,6 +62,35 @@ TEST(DmmbarDialogs, SettingsReachTheirFields) {
   EXPECT_EQ(readFile(dir / "dump" / "sound.log"), "beep 800 250\nbeep 800 250\n") << "function x and interval -5";
 }
 
+// Answers longer than their place are taken as far as it reaches and shown as far as their field
+// reaches: the frame of the main screen stands as drawn.
+TEST(DmmbarDialogs, LongAnswersStayInTheirFields) {
+  fs::path dir = freshDir("dmmbar-long-answers");
+  RunResult run = runProgram(meterRequest(LABKIT_DMMBAR, dir,
+                                          "idle\ntype x\nidle\nsnap main\n"
+                                          "type I\ntype 123456789\\r\nidle\nsnap interval\n"
+                                          "type C1\ntype -1234567890123456789012345\\r\ntype 98765432109876543210987654\\r\n"
+                                          "idle\nsnap limits\n"
+                                          "type L1\ntype ABCDEFGHIJKLMNOPQRSTUVWXYZ.PRN\\r\ntype 2\nidle\nsnap file\ntype Q\n",
+                                          "none"));
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  auto snap = [&](const char* name) { return screenRows(dir / "dump" / (std::string(name) + ".txt")); };
+  const std::vector<std::string> main = snap("main");
+  for (const char* name : {"interval", "limits", "file"}) {
+    const std::vector<std::string> rows = snap(name);
+    for (int row = 3; row <= 23; ++row)
+      for (std::size_t column = 0; column < main[row - 1].size(); ++column) {
+        if (static_cast<unsigned char>(main[row - 1][column]) < 0xB3) continue;
+        EXPECT_EQ(rows[row - 1][column], main[row - 1][column]) << name << " at " << row << ", " << column + 1;
+      }
+  }
+  EXPECT_EQ(field(snap("interval"), 7, 25, 15), "1234 sec       ") << "four columns up to the frame";
+  EXPECT_EQ(field(snap("limits"), 10, 50, 7), "-123456");
+  EXPECT_EQ(field(snap("limits"), 10, 66, 7), "9876543");
+  EXPECT_EQ(field(snap("file"), 10, 25, 15), "ABCDEFGHIJKLMNO");
+  EXPECT_TRUE(fs::exists(dir / "ABCDEFGHIJKLMNOPQRSTUVW")) << "the 23 columns up to the frame";
+}
+
 TEST(DmmbarDialogs, RecordFileWithDanishLettersStandsInUtf8) {
   fs::path dir = freshDir("dmmbar-names");
   RunResult run = runProgram(meterRequest(LABKIT_DMMBAR, dir, "idle\ntype x\nidle\ntype L1\ntype målæøå.prn\\r\ntype 1\nidle\ntype Q\n", "none"));

@@ -101,5 +101,18 @@ TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {
   }
 }
 
+// A display that cannot be opened sends SDL on to its other drivers, whose libraries have their own
+// say on standard error (Wayland's about a missing XDG_RUNTIME_DIR); only the program's line shows.
+TEST(WindowFixture, DisplayThatCannotBeOpenedIsSaidOnlyInTheProgramsOwnLine) {
+  RunRequest request;
+  request.program = LABKIT_LOOPSIM;
+  request.environment = {{"LABKIT_SCREEN", "window"}, {"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", ""},
+                         {"SDL_VIDEODRIVER", ""},     {"XDG_RUNTIME_DIR", ""}};
+  request.workDir = freshDir("display-not-opened");
+  RunResult result = runProgram(request);
+  EXPECT_EQ(result.errorOutput.find("No window: "), 0u) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput.find("XDG_RUNTIME_DIR"), std::string::npos) << result.errorOutput;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -81,7 +81,7 @@ TEST_F(BenchBox, FrequencyPastTheCountersRangeSaysOverflow) {
     bench::BoxInputs inputs;
     inputs.pulse = bench::PulseInput{c.hertz, 0.5, -1};
     attach(inputs);
-    double reading = measureFrequency(100);
+    double reading = measureFrequency(100).value_or(-1);
     EXPECT_EQ(boxDriver().overflow, c.overflow) << reading;
     releaseBox();
     ports::shutdownPorts();

@@ -108,6 +108,22 @@ TEST_F(Screen, InputTextEchoesUpperCaseUntilEnter) {
   EXPECT_EQ(texts[2].text, "B");
 }
 
+TEST_F(Screen, InputTextBackspaceTakesTheLastCharacterBackAndOtherKeysMakeNone) {
+  type("ab\bc");
+  pc::pushKey(pc::extendedKey(pc::scan::Left));
+  type("\t\x1b\r");
+  EXPECT_EQ(inputText(300, 100, "Navn: ", 4), "AC");
+  const std::vector<std::uint8_t> edited = pc::video().pixels;
+  type("\b\b\bx\r");
+  EXPECT_EQ(inputText(300, 200, "Navn: ", 4), "X") << "Backspace on an empty answer does nothing";
+
+  closeGraphScreen();
+  openGraphScreen(7);
+  type("ac\r");
+  inputText(300, 100, "Navn: ", 4);
+  EXPECT_EQ(pc::video().pixels, edited) << "the B is gone from the screen, the C in its place";
+}
+
 TEST_F(Screen, InputRealReadsTheAnswerOrGivesZero) {
   const struct {
     const char* keys;

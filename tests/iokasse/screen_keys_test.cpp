@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "iokasse/generator_screens.h"
 #include "iokasse/recorder_screens.h"
+#include "iokasse/sine_generator.h"
 #include "iokasse/xy_graphs.h"
 #include "pc/numtext.h"
 
@@ -9,6 +12,7 @@ namespace iokasse {
 namespace {
 
 TEST(GeneratorKeys, FrequenciesAndZoomStepWithinTheirRanges) {
+  setDdsRate(10000);
   struct Case {
     GeneratorSettings before;
     char key;
@@ -27,6 +31,27 @@ TEST(GeneratorKeys, FrequenciesAndZoomStepWithinTheirRanges) {
     EXPECT_EQ(s.frequency0, c.after.frequency0) << c.key;
     EXPECT_EQ(s.frequency1, c.after.frequency1) << c.key;
     EXPECT_EQ(s.zoom, c.after.zoom) << c.key;
+  }
+}
+
+// A frequency the generator cannot make is refused; the setting keeps the one before.
+TEST(GeneratorKeys, FrequenciesPastTheGeneratorsRangeAreRefused) {
+  setDdsRate(10000);
+  const struct {
+    GeneratorSettings before;
+    char key;
+    std::optional<int> refused;
+  } cases[] = {
+      {{100, 60240, 1}, 'S', 66264}, {{100, 59577, 1}, 'S', std::nullopt},
+      {{65530, 1000, 1}, 'A', 65540}, {{-65530, 1000, 1}, 'Z', -65540}, {{65530, 1000, 1}, 'Z', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    GeneratorSettings s = c.before;
+    EXPECT_EQ(applyGeneratorKey(s, c.key), c.refused) << c.before.frequency0 << c.key << c.before.frequency1;
+    if (c.refused) {
+      EXPECT_EQ(s.frequency0, c.before.frequency0);
+      EXPECT_EQ(s.frequency1, c.before.frequency1);
+    }
   }
 }
 

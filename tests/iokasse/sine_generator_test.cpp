@@ -47,15 +47,21 @@ TEST(SineGenerator, HundredHertzRepeatsEveryHundredInterrupts) {
   EXPECT_NE(da0[0], da0[50]);
 }
 
-// The cosine is even: a frequency below zero sends what the same frequency above zero sends.
-TEST(SineGenerator, NegativeFrequencyGivesTheWaveOfItsPositive) {
+// Pairs that send the same wave. The cosine is even: a frequency below zero sends what the same
+// frequency above zero sends. A step of a table length and more goes round the table more than once
+// an interrupt: up to the largest step it sends what its remainder sends.
+TEST(SineGenerator, FrequenciesThatSendTheSameWave) {
   setDdsRate(10000);
   buildWaveTable(0);
   buildWaveTable(1);
-  for (int frequency : {10, 110, 1000, 2500, 13000}) {
-    SCOPED_TRACE(frequency);
-    setDdsChannel(0, frequency, DdsMode::Continuous);
-    setDdsChannel(1, -frequency, DdsMode::Continuous);
+  const struct {
+    int frequency0, frequency1;
+  } cases[] = {{10, -10},     {110, -110},   {1000, -1000}, {2500, -2500},
+               {13000, -13000}, {55537, 5537}, {56000, 6000}, {65535, 5535}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frequency0);
+    setDdsChannel(0, c.frequency0, DdsMode::Continuous);
+    setDdsChannel(1, c.frequency1, DdsMode::Continuous);
     int differing = 0;
     for (int i = 0; i < 20000; ++i) {
       DdsOutputs out = advanceDds();
@@ -64,6 +70,17 @@ TEST(SineGenerator, NegativeFrequencyGivesTheWaveOfItsPositive) {
     }
     EXPECT_EQ(differing, 0);
   }
+}
+
+TEST(SineGenerator, FrequenciesWhoseStepIsNoSixteenBitCountCannotBeMade) {
+  setDdsRate(10000);
+  const struct {
+    int frequency;
+    bool made;
+  } cases[] = {{65535, true}, {65536, false}, {-65535, true}, {-65536, false}, {0, true}};
+  for (const auto& c : cases) EXPECT_EQ(ddsCanMake(1, c.frequency), c.made) << c.frequency;
+  setDdsRate(20000);
+  EXPECT_TRUE(ddsCanMake(1, 131000)) << "half the step at twice the rate";
 }
 
 TEST(SineGenerator, OnePeriodFallsSilentAndSilentChannelsSendNothing) {

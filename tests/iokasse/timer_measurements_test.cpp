@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,37 @@ TEST_F(TimerMeasurements, FrequencyCountsThePulsesOfOneGate) {
     wire.queueByte(0x08);  // it has closed again
     wire.queueByte(c.prescaler);
     queueWord(c.counterLeft);
-    EXPECT_DOUBLE_EQ(measureFrequency(10), c.hertz);
+    EXPECT_DOUBLE_EQ(measureFrequency(10).value_or(-1), c.hertz);
     EXPECT_EQ(boxDriver().overflow, c.overflow);
     EXPECT_EQ(boxControlValues(wire.takeLog()), (std::vector<std::string>{"C1", "49", "F9", "C9"}));
+  }
+}
+
+// A key ends the waits; a gate that did not both open and close is no reading, whatever the
+// counters hold.
+TEST_F(TimerMeasurements, FrequencyOfAGateCutShortByAKeyIsNoReading) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> statuses;
+    bool reading;
+  };
+  const Case cases[] = {
+      {"not opened", {0x08}, false},
+      {"opened, not closed", {0x00, 0x00}, false},
+      {"opened and closed", {0x00, 0x08}, true},
+  };
+  for (const Case& c : cases) {
+    pc::pushKey(pc::charKey('x'));
+    for (std::uint8_t s : c.statuses) wire.queueByte(s);
+    if (c.reading) {
+      wire.queueByte(8);
+      queueWord(65535 - 78);
+    }
+    EXPECT_EQ(measureFrequency(10), c.reading ? std::optional<double>(500'000) : std::nullopt) << c.what;
+    EXPECT_EQ(boxControlValues(wire.takeLog()), (std::vector<std::string>{"C1", "49", "F9", "C9"})) << c.what;
+    EXPECT_TRUE(pc::keyPressed()) << "the key is left for the screen";
+    pc::clearKeyBuffer();
+    wire.nibbles.clear();
   }
 }
 

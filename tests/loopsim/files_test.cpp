@@ -155,6 +155,36 @@ TEST_F(Files, BatchLogInOtherCaseIsAppendedTo) {
   EXPECT_FALSE(std::filesystem::exists("1BatchLog.INP"));
 }
 
+// Batch logs written by other DOS programs: the new line starts a line of its own and goes before
+// the end-of-file mark, so that playback finds both systems.
+TEST_F(Files, BatchLogLineIsAppendedAsALineOfItsOwn) {
+  choose('0');
+  s->Kp = 0.25;
+  std::string old = parameterLine(*s);
+  s->Kp = 0;
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"", parameterLine(*s) + "\r\n"},
+      {old, old + "\r\n" + parameterLine(*s) + "\r\n"},
+      {old + "\x1a", old + "\r\n" + parameterLine(*s) + "\r\n\x1a"},
+      {old + "\r\n\x1a", old + "\r\n" + parameterLine(*s) + "\r\n\x1a"},
+      {old + "\r\n", old + "\r\n" + parameterLine(*s) + "\r\n"},
+      {old + "\r", old + "\r\n" + parameterLine(*s) + "\r\n"},
+      {old + "\n", old + "\n" + parameterLine(*s) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    writeWholeFile("0BatchLog.INP", c.before);
+    appendBatchLog(*s);
+    EXPECT_EQ(readWholeFile("0BatchLog.INP"), c.after) << c.before;
+    EXPECT_EQ(lastStatus(), "Systemparametre er nu gemt i filen: 0BatchLog.INP");
+  }
+  TextFile file = openForReading("0BatchLog.INP");
+  std::string skipped, kps;
+  while (readParameterLine(file, *s, skipped)) kps += std::to_string(s->Kp) + " ";
+  EXPECT_EQ(kps, "0.250000 0.000000 ");
+}
+
 TEST_F(Files, BatchLogThatCannotBeWritten) {
   choose('0');
   loseWorkDir();

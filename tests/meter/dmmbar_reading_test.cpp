@@ -66,8 +66,8 @@ TEST_F(DmmbarReading, ShowsTheReadingAndScrollsTheTableFromTheSixth) {
   EXPECT_EQ(screenText(16, 18, 32), "  OFL  V       ");
   EXPECT_EQ(screenText(14, 45, 75), "   2 │  12:00:02  │-1.2345 mV  ");
   EXPECT_EQ(screenText(20, 45, 75), "   5 │  12:00:05  │-1.2345 Mohm");
-  // Ten blanks go before the new text, so only the last two columns of a longer one stay.
-  EXPECT_EQ(screenText(22, 45, 75), "   6 │  12:00:06  │ OFL  V   hm");
+  // The whole value field is blanked before the new text: nothing of a longer one stays.
+  EXPECT_EQ(screenText(22, 45, 76), "   6 │  12:00:06  │ OFL  V     ║");
   EXPECT_EQ(d.run.readingNumber, 6);
 }
 
@@ -159,6 +159,13 @@ TEST_F(DmmbarReading, LongFaultStaysWithinItsRow) {
   EXPECT_EQ(row.substr(4 + 72 - 25, 25 + 4), "(No space left on device)    ") << row;
   EXPECT_NE(row.find("..."), std::string::npos) << row;
   EXPECT_EQ(screenText(25, 1, 80), std::string(80, ' '));
+  showFault("PRINTER FAULT: short");
+  EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: short" + std::string(56, ' '));
+
+  // The system's words are counted in screen cells, as the program's own.
+  ::setenv("LABKIT_PRINTER", "ø/x", 1);
+  read("DC-1.0000mV  \r");
+  EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: Device write fault:...pen ø/x (No such file or directory)    ");
   showFault("PRINTER FAULT: short");
   EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: short" + std::string(56, ' '));
 }

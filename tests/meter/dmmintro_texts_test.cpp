@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace meter {
 namespace {
 
@@ -13,6 +16,23 @@ TEST(DmmintroTexts, ScrollLinesStartWithASpaceAndFitTheRow) {
     EXPECT_LE(line.size(), 40u) << "line " << i + 1;
     for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << "line " << i + 1;
   }
+}
+
+TEST(DmmintroTexts, MessagesBreakAtBlanks) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string_view text;
+    std::size_t width;
+    Lines lines;
+  } cases[] = {
+      {"Path/File access error: DMM.EXE may be changed by other users, not started", 40,
+       {"Path/File access error: DMM.EXE may be", "changed by other users, not started"}},
+      {"File not found", 40, {"File not found"}},
+      {"", 40, {}},
+      {"exactly  ten", 7, {"exactly", "ten"}},
+      {"a 0123456789abcdef", 10, {"a", "0123456789", "abcdef"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesAtBlanks(c.text, c.width), c.lines) << c.text;
 }
 
 }  // namespace

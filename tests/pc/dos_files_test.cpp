@@ -56,5 +56,29 @@ TEST(DosFiles, DanishNamesStandInUtf8AndRawNamesAreStillFound) {
   std::filesystem::remove_all(dir);
 }
 
+// The Danish letters and the code page's other letter pairs are case-blind as the ASCII ones,
+// whether the name on the disk stands in UTF-8 or in raw code page bytes; a name asked for in UTF-8
+// still matches in its ASCII letters.
+TEST(DosFiles, LettersOfTheCodePageMatchInAnyCase) {
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("dos-case-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  for (const char* name : {"MÅLING", "æble.txt", "\x9dVELSE", "Müller.ç"}) std::ofstream(dir / name) << name;
+  struct Case {
+    std::string asked;
+    const char* found;  // nothing when not found
+  };
+  for (const Case& c : {Case{"m\x86ling", "MÅLING"}, Case{"M\x8fling", "MÅLING"}, Case{"\x92" "BLE.TXT", "æble.txt"},
+                        Case{"\x9bvelse", "\x9d" "VELSE"}, Case{"M\x9aLLER.\x80", "Müller.ç"}, Case{"maling", nullptr},
+                        Case{"\x8f" "BLE.TXT", nullptr}, Case{"mÅLING", "MÅLING"}, Case{"müLLER.ç", "Müller.ç"}}) {
+    FileLookup lookup = findDosFile(folder + c.asked);
+    EXPECT_EQ(lookup.result, c.found ? LookupResult::Found : LookupResult::NotFound) << c.asked;
+    if (c.found) {
+      EXPECT_EQ(lookup.path, folder + c.found) << c.asked;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pc

@@ -25,6 +25,8 @@ const KeyCase keyCases[] = {
     {"\t", {charKey(9)}},
     {"\x03\x11\x13\x16\x1a\x01", {charKey(3), charKey(17), charKey(19), charKey(22), charKey(26), charKey(1)}},
     {"\x1c", {charKey(255)}},
+    {"\x1d", {charKey(254)}},
+    {"■", {charKey(254)}},
     {"\u00a0", {charKey(255)}},
     {"æøåÆØÅ", {charKey(0x91), charKey(0x9B), charKey(0x86), charKey(0x92), charKey(0x9D), charKey(0x8F)}},
     {"éüöÿ", {charKey(0x82), charKey(0x81), charKey(0x94), charKey(0x98)}},
