@@ -5,15 +5,16 @@
 
 #include "belt/model_parameters.h"
 #include "belt/plant_run.h"
+#include "ports/port_addresses.h"
 
 namespace belt {
 
 struct PlantPort {
   int comNumber = 1;
-  std::uint16_t base = 0x3F8;
+  std::uint16_t base = ports::serialBase(1);
 };
 
-// Asks for COM1..COM4; the BIOS list gives its address, or the address stays 0x3F8.
+// Asks for COM1..COM4; the BIOS list gives its address, or the address stays COM1's.
 PlantPort askPlantPort();
 
 void showMenu();

@@ -30,6 +30,7 @@
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "ports/port_space.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 
 extern char** environ;
@@ -38,7 +39,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint16_t com1 = 0x3F8;
+constexpr std::uint16_t com1 = ports::serialBase(1);
 constexpr std::uint16_t modemControl = com1 + 4;
 constexpr std::uint16_t modemStatus = com1 + 6;
 constexpr std::uint8_t dsr = 0x20;

@@ -19,6 +19,7 @@
 #include "benchmarks/cpu_hogs.h"
 #include "ports/interrupt_controller.h"
 #include "ports/port_space.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
 
@@ -27,7 +28,7 @@ namespace {
 using namespace ports;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint16_t com1 = 0x3F8;
+constexpr std::uint16_t com1 = ports::serialBase(1);
 
 // Shared between the two processes (an anonymous mapping made before the fork).
 struct Exchange {

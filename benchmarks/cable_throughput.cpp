@@ -6,6 +6,7 @@
 
 #include "bench/shared_segment.h"
 #include "ports/port_space.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using namespace ports;
 
-constexpr std::uint16_t com1 = 0x3F8, com2 = 0x2F8;
+constexpr std::uint16_t com1 = ports::serialBase(1), com2 = ports::serialBase(2);
 
 void characterThroughCable(benchmark::State& state) {
   std::string cable = "throughput-" + std::to_string(getpid());

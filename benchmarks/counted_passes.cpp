@@ -14,12 +14,13 @@
 #include "bench/parallel_link_cable.h"
 #include "pc/clock.h"
 #include "ports/port_space.h"
+#include "ports/port_addresses.h"
 #include "porttools/pinwise_modes.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::uint16_t lpt1 = 0x378;
+constexpr std::uint16_t lpt1 = ports::parallelBase(1);
 
 double threadCpuSeconds() {
   rusage usage{};

@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "ports/interrupt_controller.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 
 struct BoxPort {
-  std::uint16_t base = 0x378;
-  int irq = 7;
+  std::uint16_t base = ports::parallelBase(1);
+  int irq = ports::parallelIrq(1);
   std::atomic<std::uint8_t> irqShadow{0};
   std::atomic<std::uint8_t> channelShadow{0};
 

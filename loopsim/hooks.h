@@ -30,7 +30,4 @@ struct HooksLoad {
 // be loaded gives all defaults. Each refusal is named in a message.
 HooksLoad loadHooks(const std::string& path);
 
-// The environment variable that names the library.
-constexpr const char* hooksSetting = "LABKIT_LOOPSIM_HOOKS";
-
 }  // namespace loopsim

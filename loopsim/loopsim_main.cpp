@@ -11,8 +11,8 @@
 namespace {
 
 loopsim::ExternalHooks startHooks() {
-  const char* path = pc::settingText(loopsim::hooksSetting);
-  if (!path) return loopsim::defaultHooks();
+  const std::string& path = pc::settings().loopsimHooks;
+  if (path.empty()) return loopsim::defaultHooks();
   loopsim::HooksLoad load = loopsim::loadHooks(path);
   loopsim::showNotes(load.messages);
   return load.hooks;

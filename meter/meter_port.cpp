@@ -2,13 +2,14 @@
 
 #include "pc/keyboard.h"
 #include "pc/text.h"
+#include "ports/port_addresses.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
 
 namespace meter {
 namespace {
 
-constexpr std::uint16_t defaultBase = 0x3F8;
+constexpr std::uint16_t defaultBase = ports::serialBase(1);
 constexpr std::uint8_t transmitterIdle = ports::lsr::holdingEmpty | ports::lsr::transmitterEmpty;
 
 std::uint8_t readRegister(const MeterPort& port, int offset) {

@@ -95,23 +95,15 @@ std::int64_t tickMs() {
 
 std::optional<std::int64_t> parseBusyUnitNs(const char* text) {
   if (!text) return std::nullopt;
-  ValResult<std::int32_t> r = readLongint(text);
+  // Spaces after the number are taken as the number reader takes those before it.
+  std::string_view number(text);
+  while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  ValResult<std::int32_t> r = readLongint(number);
   if (!r.ok() || r.value < 0 || r.value > maxBusyUnitNs) return std::nullopt;
   return r.value;
 }
 
-std::int64_t busyUnitNs() {
-  static const std::int64_t unit = [] {
-    const char* text = settingText("LABKIT_BUSY_UNIT_NS");
-    std::optional<std::int64_t> set = parseBusyUnitNs(text);
-    if (text && !set)
-      reportSettingProblem(std::string("LABKIT_BUSY_UNIT_NS=") + text + ": not a whole number of nanoseconds from 0 to " +
-                           std::to_string(maxBusyUnitNs) + "; the default " + std::to_string(defaultBusyUnitNs) +
-                           " is used.");
-    return set.value_or(defaultBusyUnitNs);
-  }();
-  return unit;
-}
+std::int64_t busyUnitNs() { return settings().busyUnitNs; }
 
 PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait, PassTime sleptUntil) {
   bool carried = lastEnd <= now && now - lastEnd <= passCarryLimit;

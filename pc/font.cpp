@@ -46,8 +46,8 @@ FontLoad loadPsfFont(const std::string& path) {
 }
 
 std::string fontFolder() {
-  const char* folder = settingText("LABKIT_FONTS");
-  return folder ? folder : "/usr/share/consolefonts";
+  const std::string& folder = settings().fonts;
+  return folder.empty() ? "/usr/share/consolefonts" : folder;
 }
 
 FontLoad consoleFont(int height) {

@@ -110,9 +110,7 @@ GraphResult fail(GraphResult code) {
 }  // namespace
 
 GraphResult detectGraphics() {
-  const char* setting = settingText("LABKIT_GRAPHICS");
-  if (setting != nullptr && std::string_view(setting) == "none") return GraphResult::NotDetected;
-  return GraphResult::Ok;
+  return settings().graphicsNone ? GraphResult::NotDetected : GraphResult::Ok;
 }
 
 GraphResult initGraphics(VideoMode mode) {

@@ -103,8 +103,7 @@ std::optional<PrinterFault> startCommand(PrinterState& p, const std::string& com
 }
 
 std::optional<PrinterFault> openPrinter(PrinterState& p) {
-  const char* setting = settingText("LABKIT_PRINTER");
-  std::string target = setting ? setting : defaultPrinterFile;
+  std::string target = settings().printer.empty() ? defaultPrinterFile : settings().printer;
   std::optional<PrinterFault> f = target[0] == '|' ? startCommand(p, target.substr(1)) : openFile(p, target);
   if (!f && !p.closesAtExit) {
     p.closesAtExit = true;

@@ -81,15 +81,10 @@ void closePresenter() {
   s.presenter.reset();
 }
 
-bool hasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display && *display) || (wayland && *wayland);
-}
+bool hasDisplay() { return settings().outsideValue("DISPLAY") || settings().outsideValue("WAYLAND_DISPLAY"); }
 
 std::string screenChoice(ScreenKind kind) {
-  std::string choice;
-  if (const char* env = std::getenv("LABKIT_SCREEN")) choice = env;
+  std::string choice = settings().screen;
   if (choice.empty()) choice = kind == ScreenKind::Graphics ? "window" : "terminal";
   return choice;
 }
@@ -137,8 +132,9 @@ void waitForAKey() {
 // standard error by now, and a user who sees it there gets the time to read them before the screen
 // is taken.
 void runStartSteps(ScreenKind kind) {
+  readProgramSettings();
   for (const std::function<void()>& step : state().startSteps) step();
-  busyUnitNs();
+  for (const std::string& problem : settings().problems) reportSettingProblem(problem);
   if (settingProblems().empty() || !isatty(STDERR_FILENO)) return;
   std::string choice = screenChoice(kind);
   if (choice == "headless") return;

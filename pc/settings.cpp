@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "pc/clock.h"
 #include "pc/program.h"
+#include "pc/window/window_geometry.h"
 
 namespace pc {
 namespace {
@@ -58,12 +61,99 @@ std::string notASettingFile(const struct stat& st) {
   return why;
 }
 
+// The variables outside the kit that the presenters look at.
+constexpr const char* outsideNames[] = {"TERM", "TERM_PROGRAM", "COLORTERM", "KITTY_WINDOW_ID", "TMUX", "STY",
+                                         "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+constexpr std::string_view terminalGraphicsNames[] = {"kitty", "sixel", "iterm", "symbols"};
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+struct SettingReader {
+  const EnvironmentLookup& lookup;
+  Settings& settings;
+
+  std::string text(const char* name) const {
+    const char* value = lookup(name);
+    return value ? value : "";
+  }
+  void refuse(const char* name, const std::string& value, const std::string& why) const {
+    settings.problems.push_back(std::string(name) + "=" + value + ": " + why);
+  }
+};
+
+void readScreenSettings(const SettingReader& r, Settings& s) {
+  s.screen = r.text("LABKIT_SCREEN");
+  s.terminalGraphics = r.text("LABKIT_TERMINAL_GRAPHICS");
+  if (!s.terminalGraphics.empty() && std::find(std::begin(terminalGraphicsNames), std::end(terminalGraphicsNames),
+                                               s.terminalGraphics) == std::end(terminalGraphicsNames)) {
+    r.refuse("LABKIT_TERMINAL_GRAPHICS", s.terminalGraphics,
+             "not kitty, sixel, iterm or symbols; what the terminal shows is used.");
+    s.terminalGraphics.clear();
+  }
+  const std::string scale = r.text("LABKIT_WINDOW_SCALE");
+  s.windowScale = windowScaleSetting(scale);
+  if (!scale.empty() && !s.windowScale)
+    r.refuse("LABKIT_WINDOW_SCALE", scale, "not a whole number from 1 to 16; the largest scale that fits is used.");
+  const std::string pixels = r.text("LABKIT_PIXELS");
+  s.squarePixels = squarePixelsSetting(pixels);
+  if (!pixels.empty() && !s.squarePixels)
+    r.refuse("LABKIT_PIXELS", pixels, "not square; the screen is shown at 4:3.");
+  const std::string graphics = r.text("LABKIT_GRAPHICS");
+  s.graphicsNone = graphics == "none";
+  if (!graphics.empty() && !s.graphicsNone)
+    r.refuse("LABKIT_GRAPHICS", graphics, "not none; graphics start as usual.");
+  s.fonts = r.text("LABKIT_FONTS");
+  s.keys = r.text("LABKIT_KEYS");
+  s.dump = r.text("LABKIT_DUMP");
+}
+
+void readBenchSettings(const SettingReader& r, Settings& s) {
+  for (std::size_t n = 0; n < s.com.size(); ++n) s.com[n] = r.text(("LABKIT_COM" + std::to_string(n + 1)).c_str());
+  for (std::size_t n = 0; n < s.lpt.size(); ++n) s.lpt[n] = r.text(("LABKIT_LPT" + std::to_string(n + 1)).c_str());
+  s.ioBox = r.text("LABKIT_IOBOX");
+  s.ioBoxDa = r.text("LABKIT_IOBOX_DA");
+  s.printer = r.text("LABKIT_PRINTER");
+  s.loopsimHooks = r.text("LABKIT_LOOPSIM_HOOKS");
+  const std::string unit = r.text("LABKIT_BUSY_UNIT_NS");
+  std::optional<std::int64_t> busyUnit = parseBusyUnitNs(unit.empty() ? nullptr : unit.c_str());
+  if (!unit.empty() && !busyUnit)
+    r.refuse("LABKIT_BUSY_UNIT_NS", unit,
+             "not a whole number of nanoseconds from 0 to " + std::to_string(maxBusyUnitNs) + "; the default " +
+                 std::to_string(defaultBusyUnitNs) + " is used.");
+  s.busyUnitNs = busyUnit.value_or(defaultBusyUnitNs);
+}
+
+Settings& current() {
+  static Settings s = readSettings(environmentValue);
+  return s;
+}
+
 }  // namespace
 
-const char* settingText(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
+const char* Settings::outsideValue(const char* name) const {
+  for (const auto& [variable, value] : outside)
+    if (variable == name) return value.c_str();
+  return nullptr;
 }
+
+Settings readSettings(const EnvironmentLookup& lookup) {
+  // An empty variable is one that is not set.
+  EnvironmentLookup given = [&lookup](const char* name) -> const char* {
+    const char* value = lookup(name);
+    return value && *value ? value : nullptr;
+  };
+  Settings s;
+  SettingReader reader{given, s};
+  readScreenSettings(reader, s);
+  readBenchSettings(reader, s);
+  for (const char* name : outsideNames)
+    if (const char* value = given(name)) s.outside.emplace_back(name, value);
+  return s;
+}
+
+const Settings& settings() { return current(); }
+
+void readProgramSettings() { current() = readSettings(environmentValue); }
 
 SettingFile readSettingFile(const std::string& path) {
   // Opened without blocking, so that a FIFO with no writer does not hold the start.

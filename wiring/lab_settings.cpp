@@ -12,13 +12,8 @@ LabSettings& current() {
   return settings;
 }
 
-std::string textOf(const std::string& variable) {
-  const char* text = pc::settingText(variable.c_str());
-  return text ? text : "";
-}
-
-ports::PortEntry portEntry(ports::PortFamily family, const std::string& portName) {
-  ports::PortEntry entry{textOf("LABKIT_" + portName), {}};
+ports::PortEntry portEntry(ports::PortFamily family, const std::string& portName, const std::string& text) {
+  ports::PortEntry entry{text, {}};
   entry.parsed = ports::parsePortSetting(family, portName, entry.text.empty() ? nullptr : entry.text.c_str());
   return entry;
 }
@@ -26,12 +21,14 @@ ports::PortEntry portEntry(ports::PortFamily family, const std::string& portName
 }  // namespace
 
 LabSettings readLabSettings() {
+  const pc::Settings& given = pc::settings();
   LabSettings settings;
   for (int n = 1; n <= ports::serialPortCount; ++n)
-    settings.ports.serial[n - 1] = portEntry(ports::PortFamily::Serial, "COM" + std::to_string(n));
+    settings.ports.serial[n - 1] = portEntry(ports::PortFamily::Serial, "COM" + std::to_string(n), given.com[n - 1]);
   for (int n = 1; n <= ports::parallelPortCount; ++n)
-    settings.ports.parallel[n - 1] = portEntry(ports::PortFamily::Parallel, "LPT" + std::to_string(n));
-  settings.ioBox = {textOf("LABKIT_IOBOX"), textOf("LABKIT_IOBOX_DA")};
+    settings.ports.parallel[n - 1] =
+        portEntry(ports::PortFamily::Parallel, "LPT" + std::to_string(n), given.lpt[n - 1]);
+  settings.ioBox = {given.ioBox, given.ioBoxDa};
   return settings;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every LABKIT_* setting of the ports and the bench, read once as the port space is set up (at the
-// program start), with what cannot be used in each.
+// Every LABKIT_* setting of the ports and the bench, parsed from the program's settings as the port
+// space is set up (at the program start), with what cannot be used in each.
 #include "bench/io_box_line.h"
 #include "ports/port_wiring.h"
 

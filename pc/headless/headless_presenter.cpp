@@ -77,7 +77,7 @@ class HeadlessPresenter final : public Presenter {
 
 std::unique_ptr<Presenter> makeHeadlessPresenter(std::string& whyNot) {
   KeyScript script;
-  if (const char* keys = settingText("LABKIT_KEYS")) {
+  if (const std::string& keys = settings().keys; !keys.empty()) {
     SettingFile file = readSettingFile(keys);
     if (!file.error.empty()) {
       whyNot = "LABKIT_KEYS: cannot read the key script " + file.error;
@@ -85,17 +85,17 @@ std::unique_ptr<Presenter> makeHeadlessPresenter(std::string& whyNot) {
     }
     ParsedScript parsed = parseKeyScript(file.text);
     if (parsed.error) {
-      whyNot = std::string(keys) + ":" + std::to_string(parsed.error->line) + ": " + parsed.error->message;
+      whyNot = keys + ":" + std::to_string(parsed.error->line) + ": " + parsed.error->message;
       return nullptr;
     }
     script = std::move(parsed.script);
   }
   std::optional<std::filesystem::path> dumpDir;
-  if (const char* dump = settingText("LABKIT_DUMP")) {
+  if (const std::string& dump = settings().dump; !dump.empty()) {
     std::error_code error;
     std::filesystem::create_directories(dump, error);
     if (error) {
-      whyNot = std::string("cannot make the dump folder ") + dump + ": " + error.message();
+      whyNot = "cannot make the dump folder " + dump + ": " + error.message();
       return nullptr;
     }
     dumpDir = dump;

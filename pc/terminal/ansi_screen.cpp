@@ -127,7 +127,7 @@ std::string encodeAnsi(const Screen& before, const Screen& after, ColourDepth de
 std::string encodeAnsiFull(const Screen& after, ColourDepth depth, Pen& pen) { return encode(nullptr, after, depth, pen); }
 
 ColourDepth colourDepthFromEnvironment() {
-  const char* env = settingText("COLORTERM");
+  const char* env = settings().outsideValue("COLORTERM");
   std::string_view value = env ? env : "";
   return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour : ColourDepth::Sixteen;
 }

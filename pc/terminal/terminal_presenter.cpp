@@ -35,9 +35,8 @@ constexpr std::string_view deleteKittyImages = "\x1b_Ga=d\x1b\\";
 
 // LABKIT_TERMINAL_GRAPHICS, or else what the environment tells.
 GraphicsChoice chosenGraphics() {
-  const char* setting = settingText("LABKIT_TERMINAL_GRAPHICS");
-  GraphicsChoice choice = graphicsSetting(setting ? setting : "");
-  return choice.chosen ? choice : graphicsFromEnvironment(settingText);
+  GraphicsChoice choice = graphicsSetting(settings().terminalGraphics);
+  return choice.chosen ? choice : graphicsFromEnvironment([](const char* name) { return settings().outsideValue(name); });
 }
 
 // The text broken between words into lines of at most width characters; empty when a word is wider.

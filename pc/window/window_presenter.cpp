@@ -69,9 +69,7 @@ struct WindowLook {
 };
 
 WindowLook windowLook() {
-  const char* pixels = settingText("LABKIT_PIXELS");
-  const char* scale = settingText("LABKIT_WINDOW_SCALE");
-  return {squarePixelsSetting(pixels ? pixels : ""), windowScaleSetting(scale ? scale : "")};
+  return {settings().squarePixels, settings().windowScale};
 }
 
 // The window's first size: the 4:3 frame at the largest whole scale that fits the display.
@@ -303,7 +301,7 @@ class WindowPresenter final : public Presenter {
   bool leftAltHeld_ = false;
 };
 
-bool named(const char* variable) { return settingText(variable) != nullptr; }
+bool named(const char* variable) { return settings().outsideValue(variable) != nullptr; }
 
 // SDL falls back to drivers that show nothing; those count only when SDL_VIDEODRIVER asks for them.
 bool showsNothing(const char* driver) {

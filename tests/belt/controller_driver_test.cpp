@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "belt/controller.h"
+#include "pc/settings.h"
 #include "ports/port_space.h"
 #include "ports/ports.h"
 #include "tests/ports/fake_lines.h"
@@ -19,6 +20,7 @@ class ControllerDriverTest : public ::testing::Test {
   void SetUp() override {
     // The set-up also writes COM2..COM4; absent ports keep the test off their default cables.
     for (const char* other : {"LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4"}) setenv(other, "none", 1);
+    pc::readProgramSettings();
     ports::attachSerialLine(1, std::make_unique<FakeSerialLine>(wire));
     saved = ports::getInterruptVector(com1::irqVector);
     ports::setInterruptVector(com1::irqVector, modemStatusInterrupt);

@@ -8,6 +8,7 @@
 
 #include "bench/box_inputs.h"
 #include "io_box_fixture.h"
+#include "pc/settings.h"
 #include "wiring/default_io_box.h"
 
 using bench::AnalogSource;
@@ -103,6 +104,7 @@ TEST_F(IoBoxSettings, InputFileAndDaRecordFileComeFromTheSettings) {
   setenv("LABKIT_IOBOX", inputs.c_str(), 1);
   setenv("LABKIT_IOBOX_DA", record.c_str(), 1);
   setenv("LABKIT_LPT2", "iobox", 1);
+  pc::readProgramSettings();
   port.base = 0x278;
   EXPECT_EQ(port.readAdc(3), 2500);
   port.writeDac(1, 1234);
@@ -124,6 +126,7 @@ TEST_F(IoBoxSettings, DaRecordThatTheDiskDoesNotTakeIsToldOnce) {
   unsetenv("LABKIT_IOBOX");
   setenv("LABKIT_IOBOX_DA", "/dev/full", 1);
   setenv("LABKIT_LPT2", "iobox", 1);
+  pc::readProgramSettings();
   port.base = 0x278;
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 1000; ++i) port.writeDac(1, 1234);
@@ -149,6 +152,7 @@ void countInterrupt() {
 
 TEST_F(IoBoxSettings, DefaultBoxSitsOnLpt1WithIrq7) {
   unsetenv("LABKIT_LPT1");
+  pc::readProgramSettings();
   EXPECT_EQ(wiring::attachDefaultIoBox(), "");
   EXPECT_TRUE(port.detectPpi());
   ports::setInterruptVector(ports::vectorOfIrq(5), countInterrupt);
@@ -174,6 +178,7 @@ TEST_F(IoBoxSettings, DefaultBoxOnlyWhereNothingElseIsSet) {
   for (const Case& c : cases) {
     c.lpt1 ? setenv("LABKIT_LPT1", c.lpt1, 1) : unsetenv("LABKIT_LPT1");
     c.lpt3 ? setenv("LABKIT_LPT3", c.lpt3, 1) : unsetenv("LABKIT_LPT3");
+    pc::readProgramSettings();
     EXPECT_EQ(wiring::wantsDefaultIoBox(wiring::readLabSettings()), c.wanted) << (c.lpt1 ? c.lpt1 : "-") << " " << (c.lpt3 ? c.lpt3 : "-");
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cable_fixture.h"
+#include "pc/settings.h"
 #include "ports/interrupt_controller.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
@@ -75,6 +76,7 @@ using NullModemCable = CableFixture;
 
 TEST_F(NullModemCable, TwoProcessesSeeEachOthersLinesAndExchangeBytes) {
   setenv("LABKIT_COM1", ("cable:" + serialCable + ",untimed").c_str(), 1);
+  pc::readProgramSettings();
   pid_t child = startChild([] {
     writePort(com1 + uartReg::modemControl, mcr::dtr);
     if (!modemStatusHas(com1, msr::cts, msr::dsr)) return false;
@@ -113,6 +115,7 @@ void modemStatusRoutine() {
 
 TEST_F(NullModemCable, LineChangeRunsTheModemStatusRoutineInTheOtherProcess) {
   setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pc::readProgramSettings();
   // The child starts before this process has threads of its own.
   pid_t child = startChild([] {
     if (!modemStatusHas(com1, msr::dsr)) return false;
@@ -146,6 +149,7 @@ TEST_F(NullModemCable, EveryLineChangeHasItsOwnInterruptShowingTheLinesAsItLeftT
   std::string setting = "cable:" + serialCable + ",untimed";
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
+  pc::readProgramSettings();
   interruptsSeen = 0;
   installOnCom1(recordingRoutine, mcr::out2);
   // Two pulses, a large and a small package's, both over before any handler may run.
@@ -177,6 +181,7 @@ TEST_F(NullModemCable, AnEndSetAllOffIsLeftToAPairThatUsesTheCable) {
   pid_t first = gate.start([&] { return pairMember(serialCable); });
   pid_t second = gate.start([&] { return pairMember(serialCable); });
   setenv("LABKIT_COM2", ("cable:" + serialCable).c_str(), 1);
+  pc::readProgramSettings();
   writePort(com2 + uartReg::modemControl, 0);
   gate.open(2);
   EXPECT_EQ(exitCodeOf(first), 0);
@@ -254,6 +259,7 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
   }
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
+  pc::readProgramSettings();
   testing::internal::CaptureStderr();
   EXPECT_EQ(biosComBase(1), 0);
   EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
@@ -275,6 +281,7 @@ TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
+  pc::readProgramSettings();
   setFormat(com1, 96, 0x06);
   setFormat(com2, 96, 0x06);
   auto start = std::chrono::steady_clock::now();
@@ -300,6 +307,7 @@ void transmitRoutine() {
 
 TEST_F(NullModemCable, HoldingRegisterEmptiesWhileTheCharacterBeforeIsStillOnTheWire) {
   setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pc::readProgramSettings();
   // 75 baud: 'b' stays on the wire for 133 ms, time enough for the handler on a busy machine.
   constexpr std::uint16_t divisor75Baud = 1536;
   setFormat(com1, divisor75Baud, 0x06);
@@ -320,6 +328,7 @@ TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
   std::string setting = "cable:" + serialCable + ",untimed";
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
+  pc::readProgramSettings();
   struct Case {
     std::uint16_t divisor;
     std::uint8_t lineControl;
@@ -342,6 +351,7 @@ TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
+  pc::readProgramSettings();
   setFormat(com1, 1, 0x03);
   setFormat(com2, 1, 0x03);
   readPort(com2 + uartReg::lineStatus);

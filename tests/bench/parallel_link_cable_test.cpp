@@ -12,6 +12,7 @@
 
 #include "cable_fixture.h"
 #include "pc/outside_changes.h"
+#include "pc/settings.h"
 #include "ports/interrupt_controller.h"
 #include "ports/parallel_port.h"
 #include "ports/ports.h"
@@ -27,6 +28,7 @@ struct LinkCable : CableFixture {
     std::string setting = "cable:" + parallelCable;
     setenv("LABKIT_LPT1", setting.c_str(), 1);
     setenv("LABKIT_LPT2", setting.c_str(), 1);
+    pc::readProgramSettings();
   }
 };
 
@@ -130,6 +132,7 @@ TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
 
 TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {
   setenv("LABKIT_LPT1", ("cable:" + parallelCable).c_str(), 1);
+  pc::readProgramSettings();
   EXPECT_EQ(readPort(lpt1 + lptReg::status), 0x7F);
 }
 
@@ -154,6 +157,7 @@ TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
   pid_t first = gate.start([&] { return testerSees(parallelCable, 0x05, 0x0A); });
   pid_t second = gate.start([&] { return testerSees(parallelCable, 0x0A, 0x05); });
   setenv("LABKIT_LPT2", ("cable:" + parallelCable).c_str(), 1);
+  pc::readProgramSettings();
   // As the box search does: an address, a strobe, a data byte, a status read.
   for (std::uint8_t data : {0x43, 0x92, 0x42}) {
     writePort(lpt2, data);

@@ -6,6 +6,7 @@
 
 #include "graphwin/graph_window.h"
 #include "pc/graphics.h"
+#include "pc/settings.h"
 #include "pc/video.h"
 
 namespace graphwin {
@@ -14,6 +15,7 @@ class GraphicsTest : public testing::Test {
  protected:
   void SetUp() override {
     unsetenv("LABKIT_GRAPHICS");
+    pc::readProgramSettings();
     ASSERT_EQ(pc::initGraphics(pc::VideoMode::Vga640x480), pc::GraphResult::Ok);
     initWindow(unitWindow());
   }

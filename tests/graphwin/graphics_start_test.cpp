@@ -5,6 +5,7 @@
 
 #include "graphwin/graphics_start.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "pc/video.h"
 
 namespace graphwin {
@@ -31,6 +32,7 @@ int exitCodeOfStart(std::string_view failureLine) {
 
 TEST(GraphicsStartTest, StartsAndStops) {
   unsetenv("LABKIT_GRAPHICS");
+  pc::readProgramSettings();
   startGraphics();
   EXPECT_EQ(pc::video().mode, pc::VideoMode::Vga640x480);
   stopGraphics();
@@ -43,12 +45,14 @@ TEST(GraphicsStartTest, FailureWritesLineAndEndsProgram) {
   };
   for (const Case& c : {Case{"", "Fejl"}, Case{"Fejl - grafikdriver mangler / passer ikke ", "Fejl - grafikdriver mangler / passer ikke"}}) {
     setenv("LABKIT_GRAPHICS", "none", 1);
+    pc::readProgramSettings();
     pc::setVideoMode(pc::VideoMode::Text80x25);
     EXPECT_EQ(exitCodeOfStart(c.given), 1);
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Text80x25);
     EXPECT_EQ(firstTextRow(), c.shown);
     EXPECT_EQ(pc::video().cursorRow, 1) << "the message is a line";
     unsetenv("LABKIT_GRAPHICS");
+    pc::readProgramSettings();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "iokasse/box_driver.h"
+#include "pc/settings.h"
 #include "ports/parallel_port.h"
 #include "ports/port_space.h"
 
@@ -67,6 +68,7 @@ class BoxTest : public ::testing::Test {
     for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1",
                              "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
       setenv(name, "none", 1);
+    pc::readProgramSettings();
     BoxDriver& d = boxDriver();
     d.portNumber = 0;
     d.base = 0;

@@ -10,6 +10,7 @@
 
 #include "pc/keyboard.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "pc/text.h"
 #include "pc/video.h"
 #include "tests/full_disk.h"
@@ -21,6 +22,7 @@ class Screen : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("LABKIT_GRAPHICS");
+    pc::readProgramSettings();
     pc::clearKeyBuffer();
     openGraphScreen(7);
   }
@@ -146,6 +148,7 @@ TEST(ScreenTexts, BitStringAndNumbers) {
 
 TEST(ScreenStart, GraphicsErrorIsReportedOnTheTextScreenAndEndsWithCode1) {
   setenv("LABKIT_GRAPHICS", "none", 1);
+  pc::readProgramSettings();
   pc::textMode();
   pc::clearKeyBuffer();
   pc::pushKey(pc::charKey(' '));
@@ -156,6 +159,7 @@ TEST(ScreenStart, GraphicsErrorIsReportedOnTheTextScreenAndEndsWithCode1) {
     EXPECT_EQ(e.code, 1);
   }
   unsetenv("LABKIT_GRAPHICS");
+  pc::readProgramSettings();
   std::string row;
   for (int c = 1; c <= 16; ++c) row += static_cast<char>(pc::readCell(c, 1).ch);
   EXPECT_EQ(row, "Graphics error: ");

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "pc/keyboard.h"
+#include "pc/settings.h"
 #include "ports/port_space.h"
 #include "ports/ports.h"
 
@@ -16,6 +17,7 @@ TEST(KeyboardGate, HoldsTheKeyboardInterruptOffUntilAKeyArrives) {
   for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1", "LABKIT_LPT2",
                            "LABKIT_LPT3", "LABKIT_LPT4"})
     setenv(name, "none", 1);
+  pc::readProgramSettings();
   pc::clearKeyBuffer();
   ASSERT_FALSE(keyboardMasked()) << "as the BIOS leaves it";
   EXPECT_FALSE(keyGate());

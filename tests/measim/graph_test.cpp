@@ -11,6 +11,7 @@
 #include "pass_fixture.h"
 #include "pc/cp865.h"
 #include "pc/graphics.h"
+#include "pc/settings.h"
 #include "typed_keys.h"
 
 namespace measim {
@@ -23,6 +24,7 @@ class Graph : public TypedKeysTest {
   void SetUp() override {
     TypedKeysTest::SetUp();
     unsetenv("LABKIT_GRAPHICS");
+    pc::readProgramSettings();
     graphwin::initWindow(graphwin::unitWindow());
     p = defaultsAfterDialog();
     pass = std::make_unique<MeasuringPass>();

@@ -10,6 +10,7 @@
 #include "meter/dmmbar_screen.h"
 #include "pc/cp865.h"
 #include "pc/printer.h"
+#include "pc/settings.h"
 #include "pc/text.h"
 #include "tests/full_disk.h"
 
@@ -44,6 +45,7 @@ class DmmbarReading : public ::testing::Test {
     closeRecordFile(d.recordFile);
     (void)pc::closePrinter();
     ::unsetenv("LABKIT_PRINTER");
+    pc::readProgramSettings();
     fs::remove_all(dir);
   }
 
@@ -137,6 +139,7 @@ TEST_F(DmmbarReading, FullDiskLeavesNoRecordCut) {
 TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {
   fs::path printer = dir / "printer.txt";
   ::setenv("LABKIT_PRINTER", printer.c_str(), 1);
+  pc::readProgramSettings();
   d.settings.printerOn = true;
   read("DC-1.2345mV  \r", "08:09:10");
   read("DC 0O.000 V  \r", "08:09:11");
@@ -144,6 +147,7 @@ TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {
   EXPECT_EQ(fileText(printer), "  1      08:09:10  - 1.2345 mV  \r\n  2      08:09:11    OFL  V  \r\n");
 
   ::setenv("LABKIT_PRINTER", (dir / "no" / "such" / "dir").c_str(), 1);
+  pc::readProgramSettings();
   read("DC-1.0000mV  \r");
   EXPECT_NE(screenText(24, 5, 76).find("PRINTER FAULT"), std::string::npos);
   EXPECT_EQ(d.run.readingNumber, 3);
@@ -152,6 +156,7 @@ TEST_F(DmmbarReading, PrinterGetsOneLinePerReadingAndAFaultIsShown) {
 // A fault longer than its row would run on into row 25 and leave its end behind on row 24.
 TEST_F(DmmbarReading, LongFaultStaysWithinItsRow) {
   ::setenv("LABKIT_PRINTER", "/dev/full", 1);
+  pc::readProgramSettings();
   d.settings.printerOn = true;
   read("DC-1.0000mV  \r");
   std::string row = screenText(24, 1, 80);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "meter/demo_settings.h"
+#include "pc/settings.h"
 #include "ports/port_space.h"
 #include "ports/ports.h"
 #include "tests/ports/fake_lines.h"
@@ -113,10 +114,12 @@ TEST_F(ReadMeterTest, ShortOrMissingReplyTimesOut) {
 
 TEST(ReadMeter, PortWithNoUartCannotOpen) {
   ::setenv("LABKIT_COM1", "none", 1);
+  pc::readProgramSettings();
   ports::shutdownPorts();
   EXPECT_EQ(readMeter(com1PortString).error, SerialError::CannotOpen);
   EXPECT_EQ(readMeter("COM9:1200,N,7,2").error, SerialError::CannotOpen);
   ::unsetenv("LABKIT_COM1");
+  pc::readProgramSettings();
   ports::shutdownPorts();
 }
 

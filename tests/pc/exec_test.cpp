@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "pc/program.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace {
@@ -162,6 +163,7 @@ TEST_F(StartInPlaceTest, AFailedHandOverReopensThePresenter) {
       ::setenv("LABKIT_SCREEN", "headless", 1);
       ::unsetenv("LABKIT_DUMP");
       ::unsetenv("LABKIT_KEYS");
+      readProgramSettings();
       setPresenter(std::make_unique<NotingPresenter>());
       atProgramExit([] { NotingPresenter::note("cleanup\n"); });
       StartFailure f = startInPlace(path, c.args);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/graphics.h"
+#include "pc/settings.h"
 #include "pc/video.h"
 
 namespace pc::testing {
@@ -19,10 +20,12 @@ class ScopedEnv {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value != nullptr) setenv(name, value, 1);
     else unsetenv(name);
+    readProgramSettings();
   }
   ~ScopedEnv() {
     if (old_) setenv(name_.c_str(), old_->c_str(), 1);
     else unsetenv(name_.c_str());
+    readProgramSettings();
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

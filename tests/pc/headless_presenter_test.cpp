@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "pc/presenters.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace {
@@ -18,6 +19,7 @@ struct HeadlessEnvironment : ::testing::Test {
     std::filesystem::create_directories(dir);
     setenv("LABKIT_DUMP", (dir / "dump").c_str(), 1);
     unsetenv("LABKIT_KEYS");
+    pc::readProgramSettings();
   }
   void TearDown() override { unsetenv("LABKIT_DUMP"); }
   std::string read(const std::filesystem::path& path) {
@@ -46,11 +48,13 @@ TEST_F(HeadlessEnvironment, ScriptThatCannotBeReadIsRefusedWithItsName) {
   };
   for (const auto& [path, why] : cases) {
     setenv("LABKIT_KEYS", path.c_str(), 1);
+    pc::readProgramSettings();
     std::string whyNot;
     EXPECT_FALSE(makeHeadlessPresenter(whyNot));
     EXPECT_EQ(whyNot, "LABKIT_KEYS: cannot read the key script " + path + ": " + why);
   }
   unsetenv("LABKIT_KEYS");
+  pc::readProgramSettings();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "pc/settings.h"
+
 namespace pc {
 namespace {
 
@@ -32,9 +34,13 @@ class PrinterTest : public ::testing::Test {
   void TearDown() override {
     closePrinter();
     ::unsetenv("LABKIT_PRINTER");
+    readProgramSettings();
     fs::remove_all(dir_);
   }
-  void printTo(const std::string& setting) { ::setenv("LABKIT_PRINTER", setting.c_str(), 1); }
+  void printTo(const std::string& setting) {
+    ::setenv("LABKIT_PRINTER", setting.c_str(), 1);
+    readProgramSettings();
+  }
 
   fs::path dir_;
 };

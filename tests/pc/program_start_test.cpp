@@ -75,4 +75,21 @@ TEST(ProgramStart, BusyUnitOutOfRangeIsToldAndTheDefaultUsed) {
             "unit 2500\n");
 }
 
+TEST(ProgramStart, ScreenSettingsThatCannotBeUsedAreToldAtTheStartAndAtTheEnd) {
+  struct Case {
+    const char* variable;
+    const char* value;
+  };
+  const Case cases[] = {{"LABKIT_TERMINAL_GRAPHICS", "sixels"},
+                        {"LABKIT_WINDOW_SCALE", "17"},
+                        {"LABKIT_WINDOW_SCALE", "abc"},
+                        {"LABKIT_PIXELS", "round"}};
+  for (const Case& c : cases) {
+    std::string written = stderrOfProgram([&c] { setenv(c.variable, c.value, 1); }, bodyThatSaysSo);
+    const std::string told = std::string(c.variable) + "=" + c.value + ": not ";
+    EXPECT_EQ(written.find(told), 0u) << written;
+    EXPECT_NE(written.find("\nbody\n" + told), std::string::npos) << written;
+  }
+}
+
 }  // namespace

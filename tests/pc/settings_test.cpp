@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace pc {
@@ -49,6 +50,74 @@ TEST_F(SettingFiles, AnythingElseIsRefusedWithoutWaitingOnIt) {
     EXPECT_EQ(file.error, path + ": " + why);
     EXPECT_EQ(file.text, "");
   }
+}
+
+Settings settingsOf(const std::map<std::string, std::string>& environment) {
+  return readSettings([&environment](const char* name) -> const char* {
+    auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+  });
+}
+
+TEST(ReadSettings, EachValueThatCannotBeUsedIsToldWithTheValuesThatExistAndTheDefaultStands) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"LABKIT_TERMINAL_GRAPHICS", "sixels",
+       "LABKIT_TERMINAL_GRAPHICS=sixels: not kitty, sixel, iterm or symbols; what the terminal shows is used."},
+      {"LABKIT_WINDOW_SCALE", "17",
+       "LABKIT_WINDOW_SCALE=17: not a whole number from 1 to 16; the largest scale that fits is used."},
+      {"LABKIT_WINDOW_SCALE", "abc",
+       "LABKIT_WINDOW_SCALE=abc: not a whole number from 1 to 16; the largest scale that fits is used."},
+      {"LABKIT_PIXELS", "round", "LABKIT_PIXELS=round: not square; the screen is shown at 4:3."},
+      {"LABKIT_GRAPHICS", "off", "LABKIT_GRAPHICS=off: not none; graphics start as usual."},
+      {"LABKIT_BUSY_UNIT_NS", "5 ns",
+       "LABKIT_BUSY_UNIT_NS=5 ns: not a whole number of nanoseconds from 0 to 1000000; the default 10000 is used."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    Settings s = settingsOf({{c.variable, c.value}});
+    EXPECT_EQ(s.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(s.terminalGraphics, "");
+    EXPECT_EQ(s.windowScale, std::nullopt);
+    EXPECT_FALSE(s.squarePixels);
+    EXPECT_FALSE(s.graphicsNone);
+    EXPECT_EQ(s.busyUnitNs, 10000);
+  }
+}
+
+TEST(ReadSettings, GoodValuesAreTakenAndEmptyOnesCountAsUnset) {
+  Settings s = settingsOf({{"LABKIT_TERMINAL_GRAPHICS", "sixel"},
+                           {"LABKIT_WINDOW_SCALE", "16"},
+                           {"LABKIT_PIXELS", "square"},
+                           {"LABKIT_GRAPHICS", "none"},
+                           {"LABKIT_BUSY_UNIT_NS", "0"},
+                           {"LABKIT_COM4", "pty:/tmp/x"},
+                           {"LABKIT_LPT1", "iobox"},
+                           {"LABKIT_PRINTER", ""},
+                           {"LABKIT_SCREEN", ""},
+                           {"TERM", "xterm"},
+                           {"DISPLAY", ""}});
+  EXPECT_TRUE(s.problems.empty());
+  EXPECT_EQ(s.terminalGraphics, "sixel");
+  EXPECT_EQ(s.windowScale, 16);
+  EXPECT_TRUE(s.squarePixels);
+  EXPECT_TRUE(s.graphicsNone);
+  EXPECT_EQ(s.busyUnitNs, 0);
+  EXPECT_EQ(s.com[3], "pty:/tmp/x");
+  EXPECT_EQ(s.lpt[0], "iobox");
+  EXPECT_EQ(s.printer, "");
+  EXPECT_EQ(s.screen, "");
+  EXPECT_STREQ(s.outsideValue("TERM"), "xterm");
+  EXPECT_EQ(s.outsideValue("DISPLAY"), nullptr);
+}
+
+TEST(ReadSettings, SpacesAroundTheBusyUnitAreTakenAlike) {
+  for (const char* text : {" 5", "5 ", " 5 "}) EXPECT_EQ(settingsOf({{"LABKIT_BUSY_UNIT_NS", text}}).busyUnitNs, 5) << text;
+  EXPECT_EQ(settingsOf({{"LABKIT_BUSY_UNIT_NS", "  "}}).problems.size(), 1u);
 }
 
 }  // namespace

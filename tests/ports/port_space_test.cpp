@@ -14,6 +14,7 @@
 
 #include "fake_lines.h"
 #include "pc/program.h"
+#include "pc/settings.h"
 #include "ports/interrupt_controller.h"
 #include "ports/parallel_port.h"
 #include "ports/ports.h"
@@ -44,6 +45,7 @@ struct PortSpaceFixture : ::testing::Test {
     for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1",
                              "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
       setenv(name, "none", 1);
+    pc::readProgramSettings();
   }
   void TearDown() override { shutdownPorts(); }
 
@@ -149,6 +151,7 @@ TEST_F(PortSpaceFixture, PortFourAt0x27CIsReachedBesideLpt2) {
 TEST_F(PortSpaceFixture, BadSettingNamesItselfAndLeavesThePortOut) {
   setenv("LABKIT_COM3", "/nonexistent/ttyQ9", 1);
   setenv("LABKIT_LPT2", "printer", 1);
+  pc::readProgramSettings();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(biosComBase(3), 0);
   std::string messages = ::testing::internal::GetCapturedStderr();
@@ -164,6 +167,7 @@ TEST_F(PortSpaceFixture, BadSettingNamesItselfAndLeavesThePortOut) {
 TEST_F(PortSpaceFixture, PseudoTerminalLinkIsThereBeforeThePortIsFirstUsed) {
   std::string link = ::testing::TempDir() + "labkit-com2-" + std::to_string(getpid());
   setenv("LABKIT_COM2", ("pty:" + link).c_str(), 1);
+  pc::readProgramSettings();
   EXPECT_EQ(biosComBase(2), 0x2F8);
   struct stat st {};
   EXPECT_EQ(lstat(link.c_str(), &st), 0);
@@ -206,6 +210,7 @@ TEST_F(PortSpaceFixture, MessageWaitsForTheEndWhileAPresenterHoldsTheScreen) {
     dup2(out[1], STDERR_FILENO);
     pc::setPresenter(std::make_unique<SilentPresenter>());
     setenv("LABKIT_COM3", "/nonexistent/ttyQ9", 1);
+    pc::readProgramSettings();
     biosComBase(3);
     std::fputs("screen closed\n", stderr);
     std::exit(0);
@@ -227,6 +232,7 @@ TEST_F(PortSpaceFixture, FileThatIsNoSerialPortIsReportedAsSuch) {
   ASSERT_NE(file, nullptr) << path;
   fclose(file);
   setenv("LABKIT_COM2", path.c_str(), 1);
+  pc::readProgramSettings();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(biosComBase(2), 0);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(path + " is not a serial port"), std::string::npos);

@@ -157,4 +157,131 @@ TEST_F(UartFixture, LoopbackTurnsOutputsIntoInputsAndKeepsThemOffTheLine) {
   EXPECT_EQ(uart.read(uartReg::data), 'L');
 }
 
+// The register bits as the 8250's data sheet numbers them, written here as numbers: a name in the
+// header that points at the wrong bit cannot agree with itself.
+struct DataSheetUart {
+  FakeSerialWire wire;
+  bool irq = false;
+  Uart uart{std::make_unique<FakeSerialLine>(wire), [this](bool level) { irq = level; }};
+};
+
+TEST(UartDataSheet, ModemStatusBits) {
+  struct Case {
+    const char* line;
+    ModemInputs inputs;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {"CTS, bit 4, and its change, bit 0", {.cts = true}, 0x11},
+      {"DSR, bit 5, and its change, bit 1", {.dsr = true}, 0x22},
+      {"RI, bit 6, with no change bit while it rises", {.ri = true}, 0x40},
+      {"DCD, bit 7, and its change, bit 3", {.dcd = true}, 0x88},
+      {"RI's trailing edge, bit 2", {.riTrailingEdge = true}, 0x04},
+      {"a CTS pulse seen only by its change", {.ctsChanged = true}, 0x01},
+      {"a DSR pulse seen only by its change", {.dsrChanged = true}, 0x02},
+      {"a DCD pulse seen only by its change", {.dcdChanged = true}, 0x08},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DataSheetUart d;
+    d.wire.setInputs(c.inputs);
+    EXPECT_EQ(d.uart.read(6), c.status);
+  }
+}
+
+TEST(UartDataSheet, LoopbackFeedsModemControlBitsToModemStatusBits) {
+  struct Case {
+    std::uint8_t modemControl;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {0x10 | 0x01, 0x22},  // DTR to DSR
+      {0x10 | 0x02, 0x11},  // RTS to CTS
+      {0x10 | 0x04, 0x40},  // OUT1 to RI
+      {0x10 | 0x08, 0x88},  // OUT2 to DCD
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.modemControl));
+    DataSheetUart d;
+    d.uart.write(4, c.modemControl);
+    EXPECT_EQ(d.uart.read(6), c.status);
+    EXPECT_EQ(d.wire.outputs, ModemOutputs{}) << "loopback keeps the outputs off the line";
+  }
+}
+
+TEST(UartDataSheet, ModemControlDrivesDtrWithBit0AndRtsWithBit1) {
+  DataSheetUart d;
+  d.uart.write(4, 0x01);
+  EXPECT_EQ(d.wire.outputs, (ModemOutputs{.dtr = true, .rts = false}));
+  d.uart.write(4, 0x02);
+  EXPECT_EQ(d.wire.outputs, (ModemOutputs{.dtr = false, .rts = true}));
+  EXPECT_EQ(d.uart.read(4), 0x02);
+}
+
+TEST(UartDataSheet, LineStatusBits) {
+  struct Case {
+    const char* what;
+    LineErrors errors;
+    std::uint8_t status;
+  };
+  // Bit 0 data ready, 1 overrun, 2 parity, 3 framing, 4 break; 5 and 6 say the transmitter is empty.
+  const Case cases[] = {
+      {"a character", {}, 0x61},
+      {"overrun", {.overrun = true}, 0x63},
+      {"parity", {.parity = true}, 0x65},
+      {"framing", {.framing = true}, 0x69},
+      {"break", {.breakReceived = true}, 0x71},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataSheetUart d;
+    EXPECT_EQ(d.uart.read(5), 0x60) << "nothing received, holding and shift register empty";
+    d.wire.bring({'a', c.errors});
+    d.uart.service();
+    EXPECT_EQ(d.uart.read(5), c.status);
+    EXPECT_EQ(d.uart.read(5), 0x61) << "reading the status clears its error bits";
+  }
+}
+
+TEST(UartDataSheet, InterruptEnableBitsAndTheIdentificationTheyGive) {
+  struct Case {
+    const char* what;
+    std::uint8_t enable;
+    std::uint8_t id;
+  };
+  // IIR bit 0 is set while nothing is pending; bits 1-2 name the highest source.
+  const Case cases[] = {
+      {"received data, IER bit 0", 0x01, 0x04},
+      {"transmitter empty, IER bit 1", 0x02, 0x02},
+      {"line status, IER bit 2", 0x04, 0x06},
+      {"modem status, IER bit 3", 0x08, 0x00},
+      {"nothing enabled", 0x00, 0x01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataSheetUart d;
+    d.uart.write(4, 0x08);  // OUT2 lets the interrupt out to the bus
+    d.wire.setInputs({.cts = true});
+    d.wire.bring({'a', {.framing = true}});
+    d.uart.service();
+    d.uart.write(1, c.enable);
+    EXPECT_EQ(d.uart.read(1), c.enable);
+    EXPECT_EQ(d.irq, c.id != 0x01);
+    EXPECT_EQ(d.uart.read(2), c.id);
+  }
+}
+
+TEST(UartDataSheet, LineControlBit7OpensTheDivisorLatch) {
+  DataSheetUart d;
+  d.uart.write(3, 0x80 | 0x03);
+  d.uart.write(0, 0x80);
+  d.uart.write(1, 0x01);
+  d.uart.write(3, 0x03);
+  EXPECT_EQ(d.wire.format, (SerialFormat{300, 8, 1, Parity::None})) << "divisor 0x0180";
+  EXPECT_EQ(d.uart.read(3), 0x03);
+  d.uart.write(3, 0x80 | 0x03);
+  EXPECT_EQ(d.uart.read(0), 0x80);
+  EXPECT_EQ(d.uart.read(1), 0x01);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "pc/settings.h"
+
 namespace {
 
 struct LabSettingsTest : ::testing::Test {
@@ -10,6 +12,7 @@ struct LabSettingsTest : ::testing::Test {
     for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_LPT1", "LABKIT_LPT4", "LABKIT_IOBOX",
                              "LABKIT_IOBOX_DA"})
       unsetenv(name);
+    pc::readProgramSettings();
   }
 };
 
@@ -20,6 +23,7 @@ TEST_F(LabSettingsTest, EveryPortAndBoxSettingIsReadWithWhatCannotBeUsed) {
   setenv("LABKIT_LPT4", "", 1);
   setenv("LABKIT_IOBOX", "inputs.txt", 1);
   setenv("LABKIT_IOBOX_DA", "da.txt", 1);
+  pc::readProgramSettings();
   wiring::LabSettings settings = wiring::readLabSettings();
 
   const ports::PortEntry& com1 = settings.ports.serial[0];
@@ -36,8 +40,10 @@ TEST_F(LabSettingsTest, EveryPortAndBoxSettingIsReadWithWhatCannotBeUsed) {
 
 TEST_F(LabSettingsTest, TheCurrentSettingsAreTheLastOnesRead) {
   setenv("LABKIT_IOBOX", "first.txt", 1);
+  pc::readProgramSettings();
   ports::PortSettings read = wiring::readCurrentPortSettings();
   setenv("LABKIT_IOBOX", "second.txt", 1);
+  pc::readProgramSettings();
   EXPECT_EQ(wiring::currentSettings().ioBox.inputs, "first.txt");
   EXPECT_EQ(wiring::currentSettings().ports.serial[0].parsed.setting.target, read.serial[0].parsed.setting.target);
 }
