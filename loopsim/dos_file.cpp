@@ -1,23 +1,19 @@
 #include "loopsim/dos_file.h"
 
-#include <sys/stat.h>
+#include "pc/file_gate.h"
 
 namespace loopsim {
 namespace {
 
-TextFile opened(const std::string& path, const char* mode) { return TextFile{std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), mode))}; }
+TextFile opened(const std::string& path, pc::FileUse use) {
+  return TextFile{std::unique_ptr<std::FILE, FileCloser>(pc::openGatedStream(path, use))};
+}
 
 }  // namespace
 
-// A folder opens on Linux but reads as nothing; DOS refused to open one as a file.
-TextFile openForReading(const std::string& path) {
-  TextFile file = opened(path, "rb");
-  struct stat info {};
-  if (file && (::fstat(::fileno(file.handle.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.handle.reset();
-  return file;
-}
-TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), "wb"); }
-TextFile openForAppending(const std::string& path) { return opened(path, "ab"); }
+TextFile openForReading(const std::string& path) { return opened(path, pc::FileUse::Read); }
+TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), pc::FileUse::Create); }
+TextFile openForAppending(const std::string& path) { return opened(path, pc::FileUse::Append); }
 
 bool closeFile(TextFile& file) {
   if (!file) return true;

@@ -25,7 +25,7 @@ struct TextFile {
   explicit operator bool() const { return handle != nullptr; }
 };
 
-// Nothing for a folder.
+// Each is nothing for a name that is not a regular file (pc/file_gate.h).
 TextFile openForReading(const std::string& path);
 // A new file under the program's own (code page 865) name.
 TextFile createFile(const std::string& name);

@@ -175,9 +175,11 @@ TEST_F(Files, WhileRecordingTheSystemGoesIntoTheMacro) {
 }
 
 TEST_F(Files, SystemThatCannotGoIntoTheMacroEndsTheRecording) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
   choose('0');
   ASSERT_TRUE(startRecording("lesson.mac"));
-  macroUnit().file = createFile("/dev/full");
+  macroUnit().file = createFile((disk.dir() / "lesson.mac").string());
   appendBatchLog(*s);
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Systemparametre gemmes i macrofil", recordingStopped}));
   EXPECT_FALSE(macroUnit().recording);

@@ -105,8 +105,10 @@ TEST_F(DmmbarReading, RecordFileGetsHeaderOnUnitChangeAcrossFiles) {
 }
 
 TEST_F(DmmbarReading, RecordFileThatCannotBeWrittenIsClosedAndTheRunGoesOn) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
   d.settings.fileOpen = true;
-  ASSERT_FALSE(createRecordFile(d.recordFile, "/dev/full"));
+  ASSERT_FALSE(createRecordFile(d.recordFile, (disk.dir() / "R.PRN").string()));
   read("DC-1.2345 V  \r");
   EXPECT_FALSE(d.settings.fileOpen);
   EXPECT_EQ(d.recordFile.handle, nullptr);
