@@ -45,10 +45,15 @@ std::string notAFileToOpen(const struct stat& info, FileKinds kinds) {
 }
 
 GatedFile openGated(const std::string& path, FileUse use, FileKinds kinds) {
-  // A folder opened for writing fails with EISDIR; opened for reading it opens and is refused below.
   int fd = ::open(path.c_str(), openFlags(use) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return {-1, std::strerror(errno)};
   struct stat info {};
+  if (fd < 0) {
+    // A FIFO that nobody reads fails with ENXIO and a folder to write with EISDIR: what the name
+    // is says more.
+    std::string why = std::strerror(errno);
+    if (::stat(path.c_str(), &info) == 0 && !notAFileToOpen(info, kinds).empty()) why = notAFileToOpen(info, kinds);
+    return {-1, why};
+  }
   std::string why = ::fstat(fd, &info) != 0 ? std::strerror(errno) : notAFileToOpen(info, kinds);
   if (!why.empty()) {
     ::close(fd);
