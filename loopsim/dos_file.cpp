@@ -1,5 +1,7 @@
 #include "loopsim/dos_file.h"
 
+#include <unistd.h>
+
 #include "pc/file_gate.h"
 
 namespace loopsim {
@@ -55,5 +57,15 @@ bool writeText(TextFile& file, std::string_view text) {
 bool writeLine(TextFile& file, std::string_view text) { return writeText(file, text) && writeText(file, "\r\n"); }
 
 bool flushFile(TextFile& file) { return file && std::fflush(file.handle.get()) == 0; }
+
+void writeThrough(TextFile& file) {
+  if (file) std::setvbuf(file.handle.get(), nullptr, _IONBF, 0);
+}
+
+bool cutFile(TextFile& file, long size) {
+  if (!file) return false;
+  std::clearerr(file.handle.get());
+  return ::ftruncate(::fileno(file.handle.get()), size) == 0 && std::fseek(file.handle.get(), size, SEEK_SET) == 0;
+}
 
 }  // namespace loopsim
