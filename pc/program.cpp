@@ -14,6 +14,7 @@
 
 #include "pc/clock.h"
 #include "pc/exit_signals.h"
+#include "pc/font.h"
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"
 #include "pc/presenters.h"
@@ -139,6 +140,7 @@ void waitForAKey() {
 void runStartSteps(ScreenKind kind) {
   for (const std::function<void()>& step : state().startSteps) step();
   busyUnitNs();
+  fontFolder();
   if (settingProblems().empty() || !isatty(STDERR_FILENO)) return;
   std::string choice = screenChoice(kind);
   if (choice == "headless") return;
