@@ -51,8 +51,8 @@ GatedFile openGated(const std::string& path, FileUse use, FileKinds kinds) {
     // A FIFO that nobody reads fails with ENXIO and a folder to write with EISDIR: what the name
     // is says more.
     std::string why = std::strerror(errno);
-    if (::stat(path.c_str(), &info) == 0 && !notAFileToOpen(info, kinds).empty()) why = notAFileToOpen(info, kinds);
-    return {-1, why};
+    std::string kind = ::stat(path.c_str(), &info) == 0 ? notAFileToOpen(info, kinds) : "";
+    return {-1, kind.empty() ? why : kind};
   }
   std::string why = ::fstat(fd, &info) != 0 ? std::strerror(errno) : notAFileToOpen(info, kinds);
   if (!why.empty()) {
