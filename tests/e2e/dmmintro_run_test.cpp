@@ -166,44 +166,51 @@ void ownedLink(const std::filesystem::path& target, const std::filesystem::path&
   ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
 }
 
+// The user's working folder under top, owned by the user.
+std::filesystem::path userLab(const std::filesystem::path& top, mode_t mode = 0755) {
+  ownedFolder(top / "lab", user, mode);
+  return top / "lab";
+}
+
 const StrictCase strictCases[] = {
-    {"own-program", [](const auto& top) { ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", user); }, ""},
-    {"root-program", [](const auto& top) { ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", 0); }, ""},
-    {"other-users-program",
-     [](const auto& top) { ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", otherUser); },
+    {"own-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", user); }, ""},
+    {"root-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", 0); }, ""},
+    {"other-users-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", otherUser); },
      "DMM.EXE belongs to user 1"},
-    {"group-writable-program",
-     [](const auto& top) { ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", user, 0775); },
+    {"group-writable-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", user, 0775); },
      "DMM.EXE may be changed by other users"},
     {"other-users-link-to-own-program",
      [](const auto& top) {
-       ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "real", user);
+       ownedScript(userLab(top) / "real", user);
        ownedLink("real", top / "lab" / "DMM.EXE", otherUser);
      },
      "the link DMM.EXE belongs to user 1"},
     {"own-link-to-root-program",
      [](const auto& top) {
-       ownedFolder(top / "lab", user, 0755), ownedFolder(top / "elsewhere", 0, 0755);
-       ownedScript(top / "elsewhere" / "real", 0), ownedLink(top / "elsewhere" / "real", top / "lab" / "DMM.EXE", user);
+       ownedFolder(top / "elsewhere", 0, 0755);
+       ownedScript(top / "elsewhere" / "real", 0);
+       ownedLink(top / "elsewhere" / "real", userLab(top) / "DMM.EXE", user);
      },
      ""},
     {"link-into-other-users-folder",
      [](const auto& top) {
-       ownedFolder(top / "lab", user, 0755), ownedFolder(top / "elsewhere", otherUser, 0755);
-       ownedScript(top / "elsewhere" / "real", user), ownedLink("../elsewhere/real", top / "lab" / "DMM.EXE", user);
+       ownedFolder(top / "elsewhere", otherUser, 0755);
+       ownedScript(top / "elsewhere" / "real", user);
+       ownedLink("../elsewhere/real", userLab(top) / "DMM.EXE", user);
      },
      "/elsewhere belongs to user 1"},
-    {"folder-writable-by-all",
-     [](const auto& top) { ownedFolder(top / "lab", user, 0777), ownedScript(top / "lab" / "DMM.EXE", user); },
+    {"folder-writable-by-all", [](const auto& top) { ownedScript(userLab(top, 0777) / "DMM.EXE", user); },
      "/lab may be changed by other users"},
     {"folder-above-writable-by-all",
      [](const auto& top) {
-       ownedFolder(top, 0, 0777), ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", user);
+       ownedFolder(top, 0, 0777);
+       ownedScript(userLab(top) / "DMM.EXE", user);
      },
      "strict-folder-above-writable-by-all may be changed by other users"},
     {"under-a-sticky-folder-of-roots",
      [](const auto& top) {
-       ownedFolder(top, 0, 01777), ownedFolder(top / "lab", user, 0755), ownedScript(top / "lab" / "DMM.EXE", user);
+       ownedFolder(top, 0, 01777);
+       ownedScript(userLab(top) / "DMM.EXE", user);
      },
      ""},
 };
