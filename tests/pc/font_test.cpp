@@ -38,7 +38,9 @@ TEST(FontTest, ConsoleFontsLoadWithTheirHeights) {
 class FontFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) / ("labkit-fonts-" + std::to_string(::getpid()));
+    // A folder of each test's own: the font folder's check is kept for each setting's value.
+    folder_ = fs::path(::testing::TempDir()) / ("labkit-fonts-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
