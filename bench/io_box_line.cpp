@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/box_inputs.h"
+#include "pc/file_gate.h"
 
 namespace bench {
 namespace {
@@ -65,8 +66,9 @@ ports::OpenResult<ports::ParallelLine> openIoBoxLine(const IoBoxFiles& files, Da
   if (!inputs.error.empty()) return Result::failure("LABKIT_IOBOX: " + inputs.error);
   auto box = std::make_shared<IoBox>(inputs.inputs);
   if (!files.daRecord.empty()) {
-    std::FILE* file = std::fopen(files.daRecord.c_str(), "w");
-    if (!file) return Result::failure("LABKIT_IOBOX_DA: " + files.daRecord + ": " + std::strerror(errno));
+    std::string why;
+    std::FILE* file = pc::openGatedStream(files.daRecord, pc::FileUse::Create, &why);
+    if (!file) return Result::failure("LABKIT_IOBOX_DA: " + files.daRecord + ": " + why);
     auto record = std::make_shared<DaRecordFile>(file, files.daRecord, std::move(notice));
     box->setDaSink([record](const DaSample& s) { record->write(s); });
   }

@@ -1,14 +1,10 @@
 #include "iokasse/dos_files.h"
 
-#include <fstream>
-
 #include "pc/dos_files.h"
 
 namespace iokasse {
 
-bool fileExists(const std::string& name) {
-  pc::FileLookup found = pc::findDosFile(name);
-  return found.result == pc::LookupResult::Found && std::ifstream(found.path).is_open();
-}
+// Not opened to see: whatever stands under the name (a FIFO too) is not written over.
+bool fileExists(const std::string& name) { return pc::findDosFile(name).result == pc::LookupResult::Found; }
 
 }  // namespace iokasse

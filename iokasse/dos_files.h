@@ -4,7 +4,7 @@
 
 namespace iokasse {
 
-// True when a file of that name, in this or another case, can be opened for reading.
+// True when something of that name, in this or another case, stands in the folder.
 bool fileExists(const std::string& name);
 
 }  // namespace iokasse

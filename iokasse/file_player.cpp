@@ -1,32 +1,20 @@
 #include "iokasse/file_player.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "iokasse/box_driver.h"
 #include "pc/dos_files.h"
+#include "pc/file_gate.h"
 
 namespace iokasse {
 namespace {
 
-// DOS names are case-blind: a recording made as REC.DAT plays as rec.dat. The name is opened
-// without waiting, and a FIFO or a folder is no recording: a read of one would hold the box's
-// interrupt.
+// DOS names are case-blind: a recording made as REC.DAT plays as rec.dat. Only a regular file is
+// a recording: a read of anything else could hold the box's interrupt.
 std::FILE* openRecording(const std::string& name) {
   pc::FileLookup found = pc::findDosFile(name);
   if (found.result != pc::LookupResult::Found) return nullptr;
-  int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  if (fd < 0) return nullptr;
-  if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISDIR(info.st_mode) || S_ISSOCK(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return ::fdopen(fd, "rb");
+  return pc::openGatedStream(found.path, pc::FileUse::Read);
 }
 
 void closePlayback(PlayerTask& p) {

@@ -2,6 +2,7 @@
 
 #include "iokasse/box_driver.h"
 #include "pc/dos_files.h"
+#include "pc/file_gate.h"
 
 namespace iokasse {
 namespace {
@@ -33,7 +34,7 @@ bool startRecorder(const std::string& name, int lastChannel, int resolution) {
   BackgroundTasks& tasks = boxDriver().tasks;
   RecorderTask& r = recorderTask();
   if (tasks.recorderOn || r.file) return false;
-  r.file = std::fopen(pc::hostFileName(name).c_str(), "wb");
+  r.file = pc::openGatedStream(pc::hostFileName(name), pc::FileUse::Create);
   if (!r.file) return false;
   // Unbuffered, so that a block the system took is on disk even if a later one fails.
   std::setvbuf(r.file, nullptr, _IONBF, 0);

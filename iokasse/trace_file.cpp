@@ -4,6 +4,7 @@
 
 #include "iokasse/dos_files.h"
 #include "iokasse/graph_screen.h"
+#include "pc/file_gate.h"
 
 namespace iokasse {
 
@@ -11,7 +12,7 @@ TraceSave saveTrace(int n, const TracePoint* points) {
   int k = 1;
   while (fileExists("OSC" + std::to_string(k))) ++k;
   TraceSave save{"OSC" + std::to_string(k)};
-  std::FILE* file = std::fopen(save.name.c_str(), "wb");
+  std::FILE* file = pc::openGatedStream(save.name, pc::FileUse::Create);
   if (!file) return save;
   bool written = true;
   for (int i = 0; i < n; ++i) written = std::fprintf(file, "%d,%u\r\n", i, static_cast<unsigned>(points[i].y)) > 0 && written;

@@ -19,9 +19,8 @@ void showStatus(const std::string& text, const std::string& name = {}) {
 }
 
 void saveInMacro(const LoopSystem& s) {
-  bool saved = writeMacroPauseAndLeave();
   showStatus("Systemparametre gemmes i macrofil");
-  saved = saved && writeMacroLine(parameterHeaderLine()) && writeMacroLine(parameterLine(s));
+  bool saved = writeMacroSystem(parameterHeaderLine(), parameterLine(s));
   showStatus(saved ? "Systemparametre er nu gemt i macrofil" : recordingStopped);
 }
 

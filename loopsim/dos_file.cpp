@@ -1,11 +1,15 @@
 #include "loopsim/dos_file.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pc/file_gate.h"
 
 namespace loopsim {
 namespace {
 
-TextFile opened(const std::string& path, const char* mode) { return TextFile{std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), mode))}; }
+TextFile opened(const std::string& path, pc::FileUse use) {
+  return TextFile{std::unique_ptr<std::FILE, FileCloser>(pc::openGatedStream(path, use))};
+}
 
 // The byte back bytes before the end of the file, or endOfFile where the file is shorter.
 int byteBeforeEnd(std::FILE* f, long back) {
@@ -15,18 +19,12 @@ int byteBeforeEnd(std::FILE* f, long back) {
 
 }  // namespace
 
-// A folder opens on Linux but reads as nothing; DOS refused to open one as a file.
-TextFile openForReading(const std::string& path) {
-  TextFile file = opened(path, "rb");
-  struct stat info {};
-  if (file && (::fstat(::fileno(file.handle.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.handle.reset();
-  return file;
-}
-TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), "wb"); }
+TextFile openForReading(const std::string& path) { return opened(path, pc::FileUse::Read); }
+TextFile createFile(const std::string& name) { return opened(pc::hostFileName(name), pc::FileUse::Create); }
 
 TextEnd openAtTextEnd(const std::string& path) {
   TextEnd end;
-  end.file = opened(path, "r+b");
+  end.file = opened(path, pc::FileUse::Update);
   std::FILE* f = end.file.handle.get();
   if (!f) return end;
   int last = byteBeforeEnd(f, 1);
@@ -80,5 +78,15 @@ bool writeText(TextFile& file, std::string_view text) {
 bool writeLine(TextFile& file, std::string_view text) { return writeText(file, text) && writeText(file, "\r\n"); }
 
 bool flushFile(TextFile& file) { return file && std::fflush(file.handle.get()) == 0; }
+
+void writeThrough(TextFile& file) {
+  if (file) std::setvbuf(file.handle.get(), nullptr, _IONBF, 0);
+}
+
+bool cutFile(TextFile& file, long size) {
+  if (!file) return false;
+  std::clearerr(file.handle.get());
+  return ::ftruncate(::fileno(file.handle.get()), size) == 0 && std::fseek(file.handle.get(), size, SEEK_SET) == 0;
+}
 
 }  // namespace loopsim

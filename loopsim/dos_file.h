@@ -25,7 +25,7 @@ struct TextFile {
   explicit operator bool() const { return handle != nullptr; }
 };
 
-// Nothing for a folder.
+// Each is nothing for a name that is not a regular file (pc/file_gate.h).
 TextFile openForReading(const std::string& path);
 // A new file under the program's own (code page 865) name.
 TextFile createFile(const std::string& name);
@@ -62,5 +62,9 @@ bool writeText(TextFile& file, std::string_view text);
 bool writeLine(TextFile& file, std::string_view text = {});
 // Hands what was written to the system; false when it could not all be stored (a full disk).
 bool flushFile(TextFile& file);
+// Each write goes to the system at once: one that fails leaves nothing waiting to be written later.
+void writeThrough(TextFile& file);
+// Cuts a file written through back to size bytes and writes on from there; false when it cannot.
+bool cutFile(TextFile& file, long size);
 
 }  // namespace loopsim

@@ -11,6 +11,14 @@ constexpr std::size_t signatureLength = 9;
 constexpr std::size_t firstLineLength = 20;
 constexpr int macroKeyDelay = 2;
 constexpr int macroDelayUnit = 2000;
+constexpr const char* endLine = "\x03\x03\x03\x03";
+
+// The end line after the last codes written whole, so that a recording cut short by a full disk
+// still plays back; without it when the disk has no room for it either.
+void endRecording(MacroState& m) {
+  if (!cutFile(m.file, m.wholeBytes)) return;
+  if (!writeLine(m.file, endLine) || !flushFile(m.file)) cutFile(m.file, m.wholeBytes);
+}
 
 }  // namespace
 
@@ -43,13 +51,19 @@ bool startRecording(const std::string& name) {
   MacroState& m = macroUnit();
   m.file = createFile(name);
   m.recording = static_cast<bool>(m.file);
+  m.wholeBytes = 0;
+  writeThrough(m.file);
   return writeMacroCodes(std::string(macroSignature) + "\r\n");
 }
 
 bool writeMacroCodes(std::string_view codes) {
   MacroState& m = macroUnit();
   if (!m.recording) return false;
-  if (writeText(m.file, codes) && flushFile(m.file)) return true;
+  if (writeText(m.file, codes) && flushFile(m.file)) {
+    m.wholeBytes += static_cast<long>(codes.size());
+    return true;
+  }
+  endRecording(m);
   closeFile(m.file);
   m.recording = m.suspended = false;
   return false;
@@ -57,7 +71,7 @@ bool writeMacroCodes(std::string_view codes) {
 
 void closeMacro() {
   MacroState& m = macroUnit();
-  if (m.recording) writeLine(m.file, "\x03\x03\x03\x03");
+  if (m.recording) endRecording(m);
   closeFile(m.file);
   m.playing = m.recording = m.suspended = m.batchOpen = false;
   m.fromKeyboard = true;
@@ -78,12 +92,11 @@ std::string nextSystem(LoopSystem& s) {
   return skipped;
 }
 
-bool writeMacroPauseAndLeave() {
-  const char entry[] = {static_cast<char>(macro::delay), static_cast<char>(macro::controlKey), '[',
-                        static_cast<char>(macro::comment), static_cast<char>(macro::comment)};
-  return writeMacroLine(std::string(entry, sizeof entry));
+bool writeMacroSystem(const std::string& header, const std::string& parameters) {
+  const char pauseAndLeave[] = {static_cast<char>(macro::delay), static_cast<char>(macro::controlKey), '[',
+                                static_cast<char>(macro::comment), static_cast<char>(macro::comment)};
+  return writeMacroCodes(std::string(pauseAndLeave, sizeof pauseAndLeave) + "\r\n" + header + "\r\n" + parameters +
+                         "\r\n");
 }
-
-bool writeMacroLine(const std::string& text) { return writeMacroCodes(text + "\r\n"); }
 
 }  // namespace loopsim

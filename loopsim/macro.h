@@ -23,6 +23,7 @@ struct MacroState {
   int keyDelay = 0;     // ms after each character read from a macro
   int delayUnit = 1000;  // ms per delay entry
   bool batchOpen = false;
+  long wholeBytes = 0;  // the recording up to its last codes written whole
   std::optional<int> textShownAt;  // the status line's change count when a macro text was put there
 };
 
@@ -43,7 +44,8 @@ bool openInput(const std::string& name);
 // Creates name and records into it from now on; false when it cannot be written.
 bool startRecording(const std::string& name);
 // Writes codes into the macro being recorded, straight through to the disk. When the file cannot
-// take them the recording ends there (the file closed as it stands) and false is returned.
+// take them (a full disk) the recording ends after the codes written whole before them, with its
+// end line where it fits, and false is returned.
 bool writeMacroCodes(std::string_view codes);
 // What the status line says when a recording ended because its file could not be written.
 constexpr const char* recordingStopped = "MacroRecord stoppet: macrofil kan ikke skrives";
@@ -56,9 +58,8 @@ bool inputGiven();
 // Gives why a system line on the way was skipped, or nothing.
 std::string nextSystem(LoopSystem& s);
 
-// The macro entries that the batch-log key writes while recording: a pause, Esc and an empty
-// comment on a line of their own, then a line of text.
-bool writeMacroPauseAndLeave();
-bool writeMacroLine(const std::string& text);
+// The macro entry that the batch-log key writes while recording: a pause, Esc and an empty comment
+// on a line of their own, then the system's header and parameter lines; all of it or none.
+bool writeMacroSystem(const std::string& header, const std::string& parameters);
 
 }  // namespace loopsim

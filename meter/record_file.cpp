@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pc/dos_files.h"
+#include "pc/file_gate.h"
 
 namespace meter {
 namespace {
@@ -16,9 +17,9 @@ std::string errorText(const std::string& what) { return what + ": " + std::strer
 
 FileError createRecordFile(RecordFile& file, const std::string& name) {
   closeRecordFile(file);
-  errno = 0;
-  file.handle = std::fopen(pc::hostFileName(name).c_str(), "wb");
-  if (!file.handle) return errorText(name);
+  std::string why;
+  file.handle = pc::openGatedStream(pc::hostFileName(name), pc::FileUse::Create, &why);
+  if (!file.handle) return name + ": " + why;
   // Unbuffered: a reading's lines go to the system in one write.
   std::setvbuf(file.handle, nullptr, _IONBF, 0);
   file.wholeBytes = 0;

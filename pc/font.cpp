@@ -2,7 +2,12 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -29,6 +34,23 @@ bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
   return ok;
 }
 
+constexpr const char* defaultFontFolder = "/usr/share/consolefonts";
+constexpr int fontHeights[] = {8, 14, 16};
+
+std::string fontFileName(int height) { return "cp865-8x" + std::to_string(height) + ".psf.gz"; }
+std::string fontFileIn(const std::string& folder, int height) { return folder + "/" + fontFileName(height); }
+
+// Why a folder named for the fonts cannot serve: it is not there, or a font is not in it.
+std::string whyNoFontFolder(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return "not a folder";
+  for (int height : fontHeights)
+    if (::access(fontFileIn(folder, height).c_str(), F_OK) != 0)
+      return "no " + fontFileName(height) + " in it";
+  return {};
+}
+
 }  // namespace
 
 FontLoad loadPsfFont(const std::string& path) {
@@ -46,14 +68,27 @@ FontLoad loadPsfFont(const std::string& path) {
 }
 
 std::string fontFolder() {
-  const std::string& folder = settings().fonts;
-  return folder.empty() ? "/usr/share/consolefonts" : folder;
+  const std::string& setting = settings().fonts;
+  if (setting.empty()) return defaultFontFolder;
+  // Looked at once for each value, and a folder that cannot serve is told once.
+  static std::mutex mutex;
+  static std::map<std::string, std::string> chosen;
+  std::lock_guard lock(mutex);
+  auto [at, fresh] = chosen.try_emplace(setting, setting);
+  if (fresh) {
+    if (std::string why = whyNoFontFolder(setting); !why.empty()) {
+      at->second = defaultFontFolder;
+      reportSettingProblem("LABKIT_FONTS: " + setting + ": " + why + "; the fonts of " + defaultFontFolder +
+                           " are used.");
+    }
+  }
+  return at->second;
 }
 
 FontLoad consoleFont(int height) {
   static std::mutex guard;
   static std::map<std::string, std::shared_ptr<const Font>> loaded;
-  const std::string path = fontFolder() + "/cp865-8x" + std::to_string(height) + ".psf.gz";
+  const std::string path = fontFileIn(fontFolder(), height);
   std::lock_guard lock(guard);
   if (auto found = loaded.find(path); found != loaded.end()) return {found->second, {}};
   FontLoad load = loadPsfFont(path);

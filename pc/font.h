@@ -23,7 +23,9 @@ struct FontLoad {
 
 FontLoad loadPsfFont(const std::string& path);
 
-// The folder of the console fonts: LABKIT_FONTS if set, otherwise /usr/share/consolefonts.
+// The folder of the console fonts: LABKIT_FONTS if set, otherwise /usr/share/consolefonts. A
+// LABKIT_FONTS that is no folder or lacks one of the three fonts is told as a setting problem, and
+// the fonts of /usr/share/consolefonts are used.
 std::string fontFolder();
 // The 8xheight code page 865 font of the font folder (cp865-8x8, -8x14, -8x16), loaded once per path.
 FontLoad consoleFont(int height);

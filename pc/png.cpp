@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "pc/file_gate.h"
 #include "pc/font.h"
 
 namespace pc {
@@ -189,10 +190,10 @@ PngPicture decodePng(const std::vector<std::uint8_t>& bytes) {
 
 std::string writePng(const std::string& path, const std::vector<Rgb>& pixels, int width, int height) {
   const std::vector<std::uint8_t> bytes = encodePng(pixels, width, height);
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return file ? std::string() : "cannot write " + path;
+  std::FILE* file = openGatedStream(path, FileUse::Create);
+  if (!file) return "cannot write " + path;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written ? std::string() : "cannot write " + path;
 }
 
 std::string writeScreenPng(const std::string& path, const VideoAdapter& v) {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/file_gate.h"
 #include "pc/program.h"
 #include "pc/settings.h"
 
@@ -48,11 +49,11 @@ PrinterFault fault(const std::string& what) { return PrinterFault{"Device write 
 
 std::string because(int error) { return std::string(" (") + std::strerror(error) + ")"; }
 
-// Without blocking: a FIFO that nobody reads is a fault, not a program that hangs.
+// A file or a device (/dev/lp0, /dev/null); a FIFO that nobody reads is a fault, not a wait.
 std::optional<PrinterFault> openFile(PrinterState& p, const std::string& path) {
-  p.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (p.fd < 0) return fault("cannot open " + path + because(errno));
-  ::fcntl(p.fd, F_SETFL, ::fcntl(p.fd, F_GETFL) & ~O_NONBLOCK);
+  GatedFile file = openGated(path, FileUse::Append, FileKinds::RegularOrDevice);
+  if (file.fd < 0) return fault("cannot open " + path + " (" + file.why + ")");
+  p.fd = file.fd;
   p.name = path;
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 
 #include "pc/clock.h"
 #include "pc/exit_signals.h"
+#include "pc/font.h"
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"
 #include "pc/presenters.h"
@@ -135,6 +136,7 @@ void runStartSteps(ScreenKind kind) {
   readProgramSettings();
   for (const std::function<void()>& step : state().startSteps) step();
   for (const std::string& problem : settings().problems) reportSettingProblem(problem);
+  fontFolder();
   if (settingProblems().empty() || !isatty(STDERR_FILENO)) return;
   std::string choice = screenChoice(kind);
   if (choice == "headless") return;

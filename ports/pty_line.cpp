@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "ports/fd_reader.h"
 #include "ports/received_queue.h"
@@ -77,10 +78,19 @@ class PtyLine final : public SerialLine {
   FdReader reader_;
 };
 
+// What a port of this kind leaves behind when its program is killed: a link to a pseudo-terminal.
+bool isPtyLink(const std::string& path) {
+  char target[PATH_MAX];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 && std::string_view(target, static_cast<std::size_t>(n)).starts_with("/dev/pts/");
+}
+
+// Only a link to a pseudo-terminal is replaced; any other name is the user's and stays.
 std::string placeLink(const std::string& linkPath, const std::string& slavePath) {
   struct stat st {};
   if (lstat(linkPath.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) return linkPath + " exists and is not a link; choose another path";
+    if (!isPtyLink(linkPath)) return linkPath + " exists and is not a pseudo-terminal's link; choose another path";
     unlink(linkPath.c_str());
   }
   if (symlink(slavePath.c_str(), linkPath.c_str()) != 0) return errnoText("cannot make the link " + linkPath);

@@ -51,6 +51,16 @@ struct Outage {
   int retries = 0;
 };
 
+std::string timesText(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
+
+// A server that keeps dropping the connection: its first loss and return are told as they come,
+// the rest counted and told in one line at the end.
+struct Losses {
+  int lost = 0;
+  int back = 0;
+  std::string lastWhy;
+};
+
 std::string outageText(const Outage& outage, Clock::time_point end) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f s", std::chrono::duration<double>(end - outage.since).count());
@@ -151,7 +161,15 @@ class Rfc2217Line final : public SerialLine {
     signal(stopFd_);
     if (thread_.joinable()) thread_.join();
     if (outage_.on && fd_ >= 0) tellBack(connectedAt_);
-    if (outage_.on && fd_ < 0) notice_("still no connection to the server at the end, after " + outageText(outage_, Clock::now()));
+    std::string stillOut;
+    if (outage_.on && fd_ < 0) stillOut = "still no connection to the server at the end, after " + outageText(outage_, Clock::now());
+    if (losses_.lost > 1) {
+      notice_("the connection to the server was lost " + timesText(losses_.lost) + " and came back " +
+              timesText(losses_.back) + ", the last loss because " + losses_.lastWhy +
+              (stillOut.empty() ? "" : "; " + stillOut));
+    } else if (!stillOut.empty()) {
+      notice_(stillOut);
+    }
     if (fd_ >= 0) close(fd_);
     close(stopFd_);
     close(kickFd_);
@@ -313,7 +331,8 @@ class Rfc2217Line final : public SerialLine {
   }
 
   // An outage is told when it starts and when it ends, however often the server was tried in
-  // between or how often it took a connection only to drop it at once.
+  // between or how often it took a connection only to drop it at once; outages after the first
+  // are counted and told at the end.
   void run() {
     while (!stopping_) {
       if (fd_ < 0 && !reconnect()) continue;
@@ -326,7 +345,8 @@ class Rfc2217Line final : public SerialLine {
         continue;
       }
       outage_ = {true, Clock::now(), 0};
-      notice_("the connection to the server was lost (" + why + "); " + unpluggedUntilBack);
+      losses_.lastWhy = why;
+      if (++losses_.lost == 1) notice_("the connection to the server was lost (" + why + "); " + unpluggedUntilBack);
     }
   }
 
@@ -348,7 +368,8 @@ class Rfc2217Line final : public SerialLine {
   }
 
   void tellBack(Clock::time_point when) {
-    notice_("connected to the server again after " + outageText(outage_, when));
+    if (losses_.lost <= 1) notice_("connected to the server again after " + outageText(outage_, when));
+    if (losses_.lost > 0) ++losses_.back;
     outage_.on = false;
   }
 
@@ -395,6 +416,7 @@ class Rfc2217Line final : public SerialLine {
   std::thread thread_;
   std::function<void()> notify_;
   Outage outage_;  // run's thread only, and the destructor's once it has ended
+  Losses losses_;  // likewise
   Clock::time_point connectedAt_{};
 
   std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "bench/box_inputs.h"
 #include "io_box_fixture.h"
 #include "pc/settings.h"
+#include "tests/full_disk.h"
 #include "wiring/default_io_box.h"
 
 using bench::AnalogSource;
@@ -123,8 +124,11 @@ TEST_F(IoBoxSettings, InputFileAndDaRecordFileComeFromTheSettings) {
 
 // With no screen taken, the port's messages go to standard error at once.
 TEST_F(IoBoxSettings, DaRecordThatTheDiskDoesNotTakeIsToldOnce) {
+  labtest::FullDisk disk(path("full-disk"));
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  const std::string record = (disk.dir() / "DA.TXT").string();
   unsetenv("LABKIT_IOBOX");
-  setenv("LABKIT_IOBOX_DA", "/dev/full", 1);
+  setenv("LABKIT_IOBOX_DA", record.c_str(), 1);
   setenv("LABKIT_LPT2", "iobox", 1);
   pc::readProgramSettings();
   port.base = 0x278;
@@ -132,7 +136,7 @@ TEST_F(IoBoxSettings, DaRecordThatTheDiskDoesNotTakeIsToldOnce) {
   for (int i = 0; i < 1000; ++i) port.writeDac(1, 1234);
   ports::shutdownPorts();
   std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "LABKIT_IOBOX_DA: /dev/full: No space left on device; the D/A outputs are not all recorded\n");
+  EXPECT_EQ(said, "LABKIT_IOBOX_DA: " + record + ": No space left on device; the D/A outputs are not all recorded\n");
 }
 
 TEST_F(IoBoxSettings, BadInputFileLeavesThePortOut) {

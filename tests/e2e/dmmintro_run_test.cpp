@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -143,6 +144,118 @@ TEST(Dmmintro, LongStartFailureBreaksAtABlank) {
   EXPECT_TRUE(texts.ends_with("\n0 184 3 Path/File access error: DMM.EXE may be\n"
                               "0 192 3 changed by other users, not started\n"))
       << texts;
+}
+
+// The user is nobody (65534), run through setpriv by root; another user is daemon (1). Each case
+// builds its folders under a root-owned one of its own: lab, the user's working folder, holding
+// DMM.EXE; elsewhere, a folder for targets of links.
+struct StrictCase {
+  const char* name;
+  void (*build)(const std::filesystem::path& top);
+  std::string why;  // empty: started
+};
+
+constexpr uid_t user = 65534;
+constexpr uid_t otherUser = 1;
+const std::string dmmExeScript = "#!/bin/sh\necho DMM.EXE started >&2\nexit 7\n";
+
+void ownedFolder(const std::filesystem::path& dir, uid_t owner, mode_t mode) {
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::chown(dir.c_str(), owner, owner), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+}
+
+void ownedScript(const std::filesystem::path& file, uid_t owner, mode_t mode = 0755) {
+  writeFile(file, dmmExeScript);
+  ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+  ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+}
+
+void ownedLink(const std::filesystem::path& target, const std::filesystem::path& link, uid_t owner) {
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+}
+
+// The user's working folder under top, owned by the user.
+std::filesystem::path userLab(const std::filesystem::path& top, mode_t mode = 0755) {
+  ownedFolder(top / "lab", user, mode);
+  return top / "lab";
+}
+
+const StrictCase strictCases[] = {
+    {"own-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", user); }, ""},
+    {"root-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", 0); }, ""},
+    {"other-users-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", otherUser); },
+     "DMM.EXE belongs to user 1"},
+    {"group-writable-program", [](const auto& top) { ownedScript(userLab(top) / "DMM.EXE", user, 0775); },
+     "DMM.EXE may be changed by other users"},
+    {"other-users-link-to-own-program",
+     [](const auto& top) {
+       ownedScript(userLab(top) / "real", user);
+       ownedLink("real", top / "lab" / "DMM.EXE", otherUser);
+     },
+     "the link DMM.EXE belongs to user 1"},
+    {"own-link-to-root-program",
+     [](const auto& top) {
+       ownedFolder(top / "elsewhere", 0, 0755);
+       ownedScript(top / "elsewhere" / "real", 0);
+       ownedLink(top / "elsewhere" / "real", userLab(top) / "DMM.EXE", user);
+     },
+     ""},
+    {"link-into-other-users-folder",
+     [](const auto& top) {
+       ownedFolder(top / "elsewhere", otherUser, 0755);
+       ownedScript(top / "elsewhere" / "real", user);
+       ownedLink("../elsewhere/real", userLab(top) / "DMM.EXE", user);
+     },
+     "/elsewhere belongs to user 1"},
+    {"folder-writable-by-all", [](const auto& top) { ownedScript(userLab(top, 0777) / "DMM.EXE", user); },
+     "/lab may be changed by other users"},
+    {"folder-above-writable-by-all",
+     [](const auto& top) {
+       ownedFolder(top, 0, 0777);
+       ownedScript(userLab(top) / "DMM.EXE", user);
+     },
+     "strict-folder-above-writable-by-all may be changed by other users"},
+    {"under-a-sticky-folder-of-roots",
+     [](const auto& top) {
+       ownedFolder(top, 0, 01777);
+       ownedScript(userLab(top) / "DMM.EXE", user);
+     },
+     ""},
+};
+
+// As sshd's strict modes check a user's files: the program, a link to it and every folder on the
+// way belong to the user or root and are writable by nobody else, or it is not started.
+TEST(Dmmintro, ProgramOnlyOfTheUserOrRootIsStarted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users and run as one";
+  for (const StrictCase& c : strictCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path top = freshDir(std::string("dmmintro-strict-") + c.name);
+    c.build(top);
+    std::filesystem::path lab = top / "lab";
+    std::filesystem::path dump = freshDir(std::string("dmmintro-strict-dump-") + c.name);
+    ASSERT_EQ(::chown(dump.c_str(), user, user), 0);
+    writeFile(dump / "keys.txt", "wait 60000\n");
+    RunRequest request;
+    request.program = "setpriv";
+    request.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LABKIT_DMMINTRO};
+    request.environment = {{"LABKIT_SCREEN", "headless"},
+                           {"LABKIT_KEYS", (dump / "keys.txt").string()},
+                           {"LABKIT_DUMP", (dump / "dump").string()},
+                           {"LABKIT_BUSY_UNIT_NS", noWait},
+                           {"LABKIT_GRAPHICS", ""}};
+    request.workDir = lab;
+    RunResult result = runProgram(request);
+    if (c.why.empty()) {
+      EXPECT_EQ(result.exitCode, 7) << result.errorOutput;
+      EXPECT_EQ(result.errorOutput, "DMM.EXE started\n");
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << result.errorOutput;
+      EXPECT_TRUE(contains(result.errorOutput, "Path/File access error: ")) << result.errorOutput;
+      EXPECT_TRUE(contains(result.errorOutput, c.why + ", not started")) << result.errorOutput;
+    }
+  }
 }
 
 TEST(Dmmintro, WithoutGraphicsTheRunEnds) {

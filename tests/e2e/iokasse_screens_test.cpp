@@ -521,19 +521,23 @@ TEST(IokasseScreens, SigtermWhileRecordingKeepsEverySampleTaken) {
 }
 
 // A recording that the disk does not take is said on the recorder's page until a key; a D/A record
-// that /dev/full does not take (the player's zeros from it) is told on standard error at the end.
+// that the disk does not take (the player's samples of what the recording got) is told on standard
+// error at the end.
 TEST(IokasseScreens, RecorderAndDaRecordOnAFullDiskSaySo) {
+  labtest::FullDisk full(freshDir("iokasse-screens-recorder-full-disk") / "disk", 1);
+  if (!full.whyNot().empty()) GTEST_SKIP() << full.whyNot();
+  const std::string daRecord = (full.dir() / "DA.TXT").string();
   ScreensRun run = runScreens("recorder-full", "idle\ntype 1\nidle\ntype R\nidle\ntype full.dat\\r20000\\r\n"
                               "wait 2500\nidle\nsnap write-error\ntype x\nidle\n"
                               "type P\nidle\ntype full.dat\\r20000\\r\nwait 500\ntype \\x20\nidle\ntype Q\nwait 50\n",
-                              steadyBench(), [](const ScreensRun& run, RunRequest& request) {
-                                std::filesystem::create_symlink("/dev/full", run.dir / "FULL.DAT");
-                                request.environment.push_back({"LABKIT_IOBOX_DA", "/dev/full"});
+                              steadyBench(), [&](const ScreensRun& run, RunRequest& request) {
+                                std::filesystem::create_symlink(full.dir() / "FULL.DAT", run.dir / "FULL.DAT");
+                                request.environment.push_back({"LABKIT_IOBOX_DA", daRecord});
                               });
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
   EXPECT_TRUE(holds(run.text("write-error.txt"), "Write Error ! FULL.DAT is not complete")) << run.text("write-error.txt");
   EXPECT_EQ(run.result.errorOutput,
-            "LABKIT_IOBOX_DA: /dev/full: No space left on device; the D/A outputs are not all recorded\n");
+            "LABKIT_IOBOX_DA: " + daRecord + ": No space left on device; the D/A outputs are not all recorded\n");
 }
 
 TEST(IokasseScreens, ScopeTraceThatAFullDiskDoesNotTakeIsSaidInTheStatusLine) {

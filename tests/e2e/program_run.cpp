@@ -41,9 +41,12 @@ RunResult runProgram(const RunRequest& request) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeLimitMs);
   int status = 0;
   bool signalled = false;
+  std::chrono::steady_clock::time_point signalledAt;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (request.signal && !signalled && std::filesystem::exists(request.signalWhenWritten))
+    if (request.signal && !signalled && std::filesystem::exists(request.signalWhenWritten)) {
       signalled = kill(child, request.signal) == 0;
+      signalledAt = std::chrono::steady_clock::now();
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
@@ -53,6 +56,9 @@ RunResult runProgram(const RunRequest& request) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (signalled)
+    result.endedAfterSignalMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalledAt).count());
   result.errorOutput = readFile(errorFile);
   return result;
 }

@@ -10,6 +10,7 @@ namespace e2e {
 struct RunResult {
   int exitCode = -1;  // -1 when the program did not end by itself within the time limit
   std::string errorOutput;
+  int endedAfterSignalMs = -1;  // from the request's signal to the program's end, when one was sent
 };
 
 struct RunRequest {

@@ -19,6 +19,7 @@
 #include "iokasse/echo_line.h"
 #include "iokasse/file_player.h"
 #include "iokasse/file_recorder.h"
+#include "tests/full_disk.h"
 
 namespace iokasse {
 namespace {
@@ -122,11 +123,13 @@ TEST_F(BoxTasks, ShortWriteStopsTheRecorderAndKeepsWhatTheDiskTook) {
 }
 
 TEST_F(BoxTasks, StoppingTellsWhetherTheFileTookEverySample) {
-  for (const char* name : {"WHOLE.DAT", "/dev/full"}) {
+  labtest::FullDisk disk(folder / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  for (const std::string& name : {std::string("WHOLE.DAT"), (disk.dir() / "FULL.DAT").string()}) {
     ASSERT_TRUE(startRecorder(name, 0, 8));
     recorderTask().recorded[0] = true;
     for (int k = 0; k < 10; ++k) record(readingAt(k));
-    EXPECT_EQ(stopRecorder(), name == std::string("WHOLE.DAT")) << name;
+    EXPECT_EQ(stopRecorder(), name == "WHOLE.DAT") << name;
   }
   EXPECT_EQ(fileBytes("WHOLE.DAT").size(), 10u);
 }

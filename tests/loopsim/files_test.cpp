@@ -205,12 +205,45 @@ TEST_F(Files, WhileRecordingTheSystemGoesIntoTheMacro) {
 }
 
 TEST_F(Files, SystemThatCannotGoIntoTheMacroEndsTheRecording) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
   choose('0');
   ASSERT_TRUE(startRecording("lesson.mac"));
-  macroUnit().file = createFile("/dev/full");
+  macroUnit().file = createFile((disk.dir() / "lesson.mac").string());
   appendBatchLog(*s);
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Systemparametre gemmes i macrofil", recordingStopped}));
   EXPECT_FALSE(macroUnit().recording);
+}
+
+// A disk that fills while systems go into the macro: the recording ends after the last whole one,
+// with the end line, and plays back each system it kept.
+TEST_F(Files, MacroCutByAFullDiskEndsOnItsLastWholeSystemAndPlaysBack) {
+  labtest::FullDisk disk(dir / "full", 1);
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  const std::filesystem::path macro = disk.dir() / "lesson.mac";
+  choose('0');
+  ASSERT_TRUE(startRecording(macro.string()));
+  int tries = 0;
+  while (macroUnit().recording && ++tries < 50) appendBatchLog(*s);
+  ASSERT_FALSE(macroUnit().recording);
+  EXPECT_EQ(statusTexts().back(), recordingStopped);
+  closeMacro();
+
+  const std::string signature = std::string(macroSignature) + "\r\n";
+  const std::string system = "\x16\x18[\x1f\x1f\r\n" + parameterHeaderLine() + "\r\n" + parameterLine(*s) + "\r\n";
+  const std::string end = "\x03\x03\x03\x03\r\n";
+  const std::string text = readWholeFile(macro);
+  const std::size_t kept = (text.size() - signature.size() - end.size()) / system.size();
+  EXPECT_GE(kept, 1u);
+  std::string whole = signature;
+  for (std::size_t i = 0; i < kept; ++i) whole += system;
+  EXPECT_EQ(text, whole + end);
+  EXPECT_LE(text.size(), labtest::FullDisk::pageSize);
+
+  ASSERT_TRUE(openInput(macro.string()));
+  std::size_t played = 0;
+  for (LoopSystem next; nextSystem(next), next.processType == '0';) ++played;
+  EXPECT_EQ(played, kept);
 }
 
 TEST_F(Files, WhilePlayingNothingIsWritten) {

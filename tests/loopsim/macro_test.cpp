@@ -13,6 +13,7 @@
 #include "loopsim/run_screen.h"
 #include "pc/clock.h"
 #include "pc/cp865.h"
+#include "tests/full_disk.h"
 #include "tests/loopsim/file_fixture.h"
 
 namespace loopsim {
@@ -79,15 +80,17 @@ TEST_F(Macro, RecordedKeysOfAFixedSequence) {
   EXPECT_EQ(readWholeFile("rec.mac"), signatureLine + "p\x18M\x19;\x16\x16\x16\x16x" + endMark);
 }
 
-// /dev/full stands for a disk that takes no more.
 TEST_F(Macro, RecordingEndsWhenItsFileTakesNoMore) {
-  EXPECT_FALSE(startRecording("/dev/full"));
+  labtest::FullDisk disk(std::filesystem::current_path() / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  const std::string onFullDisk = (disk.dir() / "full.mac").string();
+  EXPECT_FALSE(startRecording(onFullDisk));
   EXPECT_FALSE(macroUnit().recording);
 
   ASSERT_TRUE(startRecording("rec.mac"));
   push(typed("ab"));
   EXPECT_EQ(readKeys(1), std::vector<int>{'a'});
-  macroUnit().file = createFile("/dev/full");
+  macroUnit().file = createFile(onFullDisk);
   EXPECT_EQ(readKeys(1), std::vector<int>{'b'}) << "the key still counts";
   EXPECT_FALSE(macroUnit().recording);
   EXPECT_TRUE(statusShown(recordingStopped));

@@ -107,8 +107,10 @@ TEST_F(DmmbarReading, RecordFileGetsHeaderOnUnitChangeAcrossFiles) {
 }
 
 TEST_F(DmmbarReading, RecordFileThatCannotBeWrittenIsClosedAndTheRunGoesOn) {
+  labtest::FullDisk disk(dir / "full");
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
   d.settings.fileOpen = true;
-  ASSERT_FALSE(createRecordFile(d.recordFile, "/dev/full"));
+  ASSERT_FALSE(createRecordFile(d.recordFile, (disk.dir() / "R.PRN").string()));
   read("DC-1.2345 V  \r");
   EXPECT_FALSE(d.settings.fileOpen);
   EXPECT_EQ(d.recordFile.handle, nullptr);
@@ -169,6 +171,7 @@ TEST_F(DmmbarReading, LongFaultStaysWithinItsRow) {
 
   // The system's words are counted in screen cells, as the program's own.
   ::setenv("LABKIT_PRINTER", "ø/x", 1);
+  pc::readProgramSettings();
   read("DC-1.0000mV  \r");
   EXPECT_EQ(screenText(24, 1, 80), "    PRINTER FAULT: Device write fault:...pen ø/x (No such file or directory)    ");
   showFault("PRINTER FAULT: short");

@@ -38,7 +38,9 @@ TEST(FontTest, ConsoleFontsLoadWithTheirHeights) {
 class FontFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) / ("labkit-fonts-" + std::to_string(::getpid()));
+    // A folder of each test's own: the font folder's check is kept for each setting's value.
+    folder_ = fs::path(::testing::TempDir()) / ("labkit-fonts-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -88,17 +90,38 @@ TEST_F(FontFolderTest, BadFilesAreErrorsNamingTheFile) {
 }
 
 TEST_F(FontFolderTest, FontFolderComesFromTheEnvironment) {
+  write("cp865-8x8.psf.gz", {0});
+  write("cp865-8x14.psf.gz", psf1(8, 256 * 8));
+  write("cp865-8x16.psf.gz", psf1(16, 256 * 16));
   ScopedEnv fonts("LABKIT_FONTS", folder_.c_str());
   EXPECT_EQ(fontFolder(), folder_.string());
-  const FontLoad missing = consoleFont(8);
-  EXPECT_FALSE(missing.font);
-  EXPECT_NE(missing.error.find((folder_ / "cp865-8x8.psf.gz").string()), std::string::npos) << missing.error;
-  EXPECT_NE(missing.error.find("console-data"), std::string::npos) << missing.error;
-
-  write("cp865-8x14.psf.gz", psf1(8, 256 * 8));
+  const FontLoad bad = consoleFont(8);
+  EXPECT_FALSE(bad.font);
+  EXPECT_NE(bad.error.find((folder_ / "cp865-8x8.psf.gz").string()), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("console-data"), std::string::npos) << bad.error;
   EXPECT_NE(consoleFont(14).error.find("not 14"), std::string::npos) << "a font of other glyph height is refused";
-  write("cp865-8x16.psf.gz", psf1(16, 256 * 16));
   EXPECT_TRUE(consoleFont(16).font);
+}
+
+// A folder that cannot serve is told once, and the default fonts draw.
+TEST_F(FontFolderTest, FolderWithoutTheFontsIsToldAndTheDefaultFontsAreUsed) {
+  write("cp865-8x8.psf.gz", psf1(8, 256 * 8));
+  write("cp865-8x16.psf.gz", psf1(16, 256 * 16));
+  const std::pair<std::string, std::string> cases[] = {
+      {(folder_ / "absent").string(), "No such file or directory"},
+      {(folder_ / "cp865-8x8.psf.gz").string(), "not a folder"},
+      {folder_.string(), "no cp865-8x14.psf.gz in it"},
+  };
+  for (const auto& [folder, why] : cases) {
+    ScopedEnv fonts("LABKIT_FONTS", folder.c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(fontFolder(), "/usr/share/consolefonts");
+    EXPECT_EQ(fontFolder(), "/usr/share/consolefonts");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "LABKIT_FONTS: " + folder + ": " + why + "; the fonts of /usr/share/consolefonts are used.\n");
+    const FontLoad load = consoleFont(8);
+    EXPECT_TRUE(load.font) << load.error;
+  }
 }
 
 }  // namespace

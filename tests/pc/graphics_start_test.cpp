@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pc/graphics.h"
 #include "pc/video.h"
@@ -57,9 +58,11 @@ TEST_F(GraphicsStartTest, TextModeIsNoGraphicsMode) {
 }
 
 TEST_F(GraphicsStartTest, MissingFontsStopTheStart) {
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "labkit-no-fonts";
-  std::filesystem::create_directories(empty);
-  ScopedEnv fonts("LABKIT_FONTS", empty.c_str());
+  const std::filesystem::path broken = std::filesystem::temp_directory_path() / "labkit-broken-fonts";
+  std::filesystem::create_directories(broken);
+  for (const char* name : {"cp865-8x8.psf.gz", "cp865-8x14.psf.gz", "cp865-8x16.psf.gz"})
+    std::ofstream(broken / name) << "no font";
+  ScopedEnv fonts("LABKIT_FONTS", broken.c_str());
   EXPECT_EQ(initGraphics(VideoMode::Vga640x480), GraphResult::FontNotFound);
   EXPECT_EQ(video().mode, VideoMode::Text80x25);
   EXPECT_EQ(graphErrorMessage(graphResult()), "Font file not found");

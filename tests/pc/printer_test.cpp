@@ -124,7 +124,7 @@ TEST_F(PrinterTest, AFifoThatNobodyReadsIsAFaultNotAWait) {
   ASSERT_TRUE(ended) << "the open waited for a reader";
   std::optional<PrinterFault> f = printed.get();
   ASSERT_TRUE(f);
-  EXPECT_NE(f->message.find("No such device or address"), std::string::npos) << f->message;
+  EXPECT_NE(f->message.find("is a FIFO, not a file"), std::string::npos) << f->message;
 }
 
 TEST_F(PrinterTest, TheEndWaitsForACommandOnlyAFewSeconds) {

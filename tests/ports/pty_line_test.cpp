@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "ports/uart.h"
@@ -83,13 +84,42 @@ TEST(PtyLine, DiscardLeavesOnlyWhatComesAfter) {
   EXPECT_EQ(port.uart->read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
-TEST(PtyLine, RefusesToReplaceAFileThatIsNoLink) {
-  std::string path = ::testing::TempDir() + "labkit-pty-file-" + std::to_string(getpid());
-  fclose(fopen(path.c_str(), "w"));
-  OpenResult<SerialLine> opened = openPtyLine(path);
-  EXPECT_FALSE(opened);
-  EXPECT_EQ(opened.error, path + " exists and is not a link; choose another path");
-  unlink(path.c_str());
+// A link that an earlier run left to its pseudo-terminal is taken over; any other name stays as it
+// was, a link of the user's too, and the port is refused.
+TEST(PtyLine, ReplacesOnlyALinkToAPseudoTerminal) {
+  std::string path = ::testing::TempDir() + "labkit-pty-name-" + std::to_string(getpid());
+  std::string file = path + "-file";
+  fclose(fopen(file.c_str(), "w"));
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& file);
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {"a file", [](const std::string& p, const std::string&) { fclose(fopen(p.c_str(), "w")); },
+       " exists and is not a link; choose another path"},
+      {"a link to a file", [](const std::string& p, const std::string& f) { ASSERT_EQ(symlink(f.c_str(), p.c_str()), 0); },
+       " exists and is not a pseudo-terminal's link; choose another path"},
+      {"a left pseudo-terminal's link",
+       [](const std::string& p, const std::string&) { ASSERT_EQ(symlink("/dev/pts/999", p.c_str()), 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(path, file);
+    std::error_code notALink;
+    const std::filesystem::path before = std::filesystem::read_symlink(path, notALink);
+    {
+      OpenResult<SerialLine> opened = openPtyLine(path);
+      EXPECT_EQ(static_cast<bool>(opened), c.error.empty());
+      EXPECT_EQ(opened.error, c.error.empty() ? "" : path + c.error);
+      if (!c.error.empty()) {
+        EXPECT_EQ(std::filesystem::read_symlink(path, notALink), before) << "left as it was";
+      }
+    }
+    unlink(path.c_str());
+  }
+  EXPECT_TRUE(std::filesystem::exists(file)) << "the linked file stays";
+  unlink(file.c_str());
 }
 
 }  // namespace

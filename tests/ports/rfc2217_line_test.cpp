@@ -93,6 +93,8 @@ class FakeServer {
   int connections() const { return connections_; }
   // Takes the option and hangs up at once, as a server whose device is gone does.
   void dropEveryClient() { dropEveryClient_ = true; }
+  // Serves each client for a while and then hangs up, as a server on a failing link does.
+  void dropEachClientAfter(std::chrono::milliseconds time) { dropAfterMs_ = static_cast<int>(time.count()); }
   // Takes connections and says nothing, as a server still starting up does.
   void answerNothing() { answerNothing_ = true; }
 
@@ -117,7 +119,8 @@ class FakeServer {
   }
 
   void serve(int fd) {
-    while (!stopping_) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(dropAfterMs_.load());
+    while (!stopping_ && (dropAfterMs_ == 0 || std::chrono::steady_clock::now() < end)) {
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, 10) <= 0) continue;
       std::uint8_t buffer[256];
@@ -134,6 +137,7 @@ class FakeServer {
   std::atomic<int> connections_{0};
   std::atomic<bool> dropEveryClient_{false};
   std::atomic<bool> answerNothing_{false};
+  std::atomic<int> dropAfterMs_{0};
   std::thread thread_;
   std::mutex mutex_;
   int client_ = -1;
@@ -336,6 +340,27 @@ TEST(Rfc2217Line, AServerThatDropsEveryConnectionIsToldOnceWithItsLengthAndTries
   ASSERT_NE(and_, std::string::npos) << end;
   EXPECT_GE(std::stoi(end.substr(and_ + 7)), 3) << end;
   EXPECT_TRUE(end.ends_with(" retries")) << end;
+}
+
+// Each connection stands long enough to count as the server's return, and is then dropped: the
+// first loss and return are told, the others come in one line at the end.
+TEST(Rfc2217Line, AServerThatKeepsDroppingTheConnectionIsToldInOneLineAtTheEnd) {
+  FakeServer server;
+  server.dropEachClientAfter(2500ms);
+  Notices notices;
+  {
+    NetworkUart port(server.port(), notices);
+    ASSERT_TRUE(eventually([&] { return server.connections() >= 3; }, 20s));
+  }
+  std::lock_guard lock(notices.mutex);
+  std::string all;
+  for (const std::string& n : notices.said) all += n + "\n";
+  ASSERT_EQ(notices.said.size(), 3u) << all;
+  EXPECT_TRUE(notices.said[0].starts_with("the connection to the server was lost (the server closed it)")) << all;
+  EXPECT_TRUE(notices.said[1].starts_with("connected to the server again after ")) << all;
+  // The third connection may or may not have its answer yet when the port goes.
+  EXPECT_TRUE(notices.said[2].starts_with("the connection to the server was lost 2 times and came back ")) << all;
+  EXPECT_NE(notices.said[2].find(", the last loss because the server closed it"), std::string::npos) << all;
 }
 
 // The program ends while a new connection waits for the server's first answer: that is no
