@@ -110,7 +110,11 @@ const bundlePrograms = ['loopsim', 'measim', 'iokasse', 'dmmbar', 'voltaris', 'd
 // its folder when it has none.
 function addMenuProgram() {
   const menu = home + '/DMM.EXE';
-  if (program !== 'dmmintro' || FS.analyzePath(menu).exists) return;
+  if (program !== 'dmmintro') return;
+  // The page makes its folders writable by all; dmmintro starts no program in a folder that others
+  // may change, and in the page there are no others.
+  for (const folder of ['/', '/home', home]) FS.chmod(folder, 0o755);
+  if (FS.analyzePath(menu).exists) return;
   FS.writeFile(menu, 'dmmbar\n');
   FS.chmod(menu, 0o755);
 }
