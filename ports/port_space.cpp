@@ -59,18 +59,13 @@ class PortSpace {
     if (parallel_[3].text.empty()) parallel_[3].present = false;
     // Devices and pseudo-terminals open now, so that a bad one is found at the start and the
     // other side of a pseudo-terminal can connect before the program first touches the port. A
-    // cable that two other programs have taken leaves its port out from the start; one with an end
-    // to give is joined at the port's first use, so that a program has only the ends it uses.
-    for (int n = 1; n <= serialPortCount; ++n) {
-      PortSlot<Uart>& slot = serial_[n - 1];
-      if (!openerOf(slot).refusal) openSerial(n);
-      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
-    }
-    for (int n = 1; n <= parallelPortCount; ++n) {
-      PortSlot<ParallelPort>& slot = parallel_[n - 1];
-      if (!openerOf(slot).refusal) openParallel(n);
-      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
-    }
+    // cable is looked at only when the program first uses its port (its BIOS entry or a
+    // register), so that a program hears of a full cable only for a port it uses, and has only
+    // the ends it uses.
+    for (int n = 1; n <= serialPortCount; ++n)
+      if (!openerOf(serial_[n - 1]).refusal) openSerial(n);
+    for (int n = 1; n <= parallelPortCount; ++n)
+      if (!openerOf(parallel_[n - 1]).refusal) openParallel(n);
   }
 
   ~PortSpace() {
@@ -116,12 +111,16 @@ class PortSpace {
 
   std::uint16_t comBase(int n) {
     std::lock_guard lock(bus_);
-    return n >= 1 && n <= serialPortCount && serial_[n - 1].present ? serialBase(n) : 0;
+    if (n < 1 || n > serialPortCount) return 0;
+    lookForRefusal(serial_[n - 1]);
+    return serial_[n - 1].present ? serialBase(n) : 0;
   }
 
   std::uint16_t lptBase(int n) {
     std::lock_guard lock(bus_);
-    return n >= 1 && n <= 3 && parallel_[n - 1].present ? parallelBase(n) : 0;
+    if (n < 1 || n > 3) return 0;
+    lookForRefusal(parallel_[n - 1]);
+    return parallel_[n - 1].present ? parallelBase(n) : 0;
   }
 
   void attachSerial(int n, std::unique_ptr<SerialLine> line) {
@@ -189,8 +188,12 @@ class PortSpace {
     reportSettingProblem(leftOut(describe(slot), slot.name, why));
   }
 
+  // A port whose line is joined at its first use, and is not yet: its BIOS entry is 0 when the
+  // line cannot be had at all.
   template <typename Device>
-  void reportRefusal(PortSlot<Device>& slot, const std::string& why) {
+  void lookForRefusal(PortSlot<Device>& slot) {
+    if (!slot.present || slot.device || !openerOf(slot).refusal) return;
+    std::string why = openerOf(slot).refusal(slot.setting);
     if (!why.empty()) report(slot, why);
   }
 

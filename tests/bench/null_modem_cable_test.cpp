@@ -231,8 +231,9 @@ TEST_F(NullModemCable, ThirdProcessIsToldWhoHoldsTheCableAndAKilledProcessFreesI
   close(ready[1]);
 }
 
-// Both ends taken by the time the port space starts: the port is not there at all.
-TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
+// Both ends taken by the time the port space starts: the port is not there at all, and the program
+// hears of it once, when it first looks for that port, and not while it uses others.
+TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentAndToldOfAtItsFirstUse) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   std::vector<pid_t> holders;
@@ -254,10 +255,19 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
   }
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", ("cable:" + serialCable + "-other").c_str(), 1);
+  testing::internal::CaptureStderr();
+  setUpPorts();
+  EXPECT_EQ(biosComBase(2), com2);
+  writePort(com2 + uartReg::modemControl, mcr::dtr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "COM1 is not used yet";
   testing::internal::CaptureStderr();
   EXPECT_EQ(biosComBase(1), 0);
   EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
+  EXPECT_EQ(biosComBase(1), 0);
   std::string told = testing::internal::GetCapturedStderr();
+  shutdownPorts();
+  bench::removeCable("serial", serialCable + "-other");
   for (pid_t holder : holders) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
