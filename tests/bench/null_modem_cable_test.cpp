@@ -232,7 +232,8 @@ TEST_F(NullModemCable, ThirdProcessIsToldWhoHoldsTheCableAndAKilledProcessFreesI
 }
 
 // Both ends taken by the time the port space starts: the port is not there at all, and the program
-// hears of it once, when it first looks for that port, and not while it uses others.
+// hears of it once, when it first uses that port; a look at the BIOS list, setting the port all
+// off or using other ports tells nothing.
 TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentAndToldOfAtItsFirstUse) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -260,11 +261,13 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentAndToldOfAtItsFirstUs
   setUpPorts();
   EXPECT_EQ(biosComBase(2), com2);
   writePort(com2 + uartReg::modemControl, mcr::dtr);
+  EXPECT_EQ(biosComBase(1), 0);
+  writePort(com1 + uartReg::modemControl, 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "COM1 is not used yet";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(biosComBase(1), 0);
   EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
-  EXPECT_EQ(biosComBase(1), 0);
+  EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
+  writePort(com1 + uartReg::modemControl, mcr::dtr);
   std::string told = testing::internal::GetCapturedStderr();
   shutdownPorts();
   bench::removeCable("serial", serialCable + "-other");
