@@ -21,6 +21,10 @@ constexpr std::uint8_t pulseLines = ports::mcr::dtr | ports::mcr::rts;
 constexpr std::uint8_t plainText = 0x07;
 constexpr std::uint8_t redOnBlack = 0x04;
 constexpr std::uint8_t bothColoursInverted = 0x77;
+// What a step's own work (moving the belts on the screen, drawing the diverter, the port writes and
+// polls) took on the PC, in counted-wait units: at delay 0 a step lasts this long, whatever the
+// host, as a PC's step did.
+constexpr int stepWorkUnits = 100;
 
 void putChar(int column, int row, std::uint8_t ch) {
   pc::Cell cell = pc::readCell(column, row);
@@ -219,6 +223,7 @@ void stepPlant(PlantRun& run) {
   } else {
     moveBelts(run);
   }
+  run.io.wait(stepWorkUnits);
   pulseOn(run);
   run.io.wait(run.speed.delay);
   run.io.wait(run.speed.delay);

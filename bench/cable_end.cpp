@@ -93,17 +93,34 @@ bool OwnerCheck::inUse(std::uint32_t owner) {
   return !zombie_;
 }
 
-EndHold::EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused)
-    : mine_(mine), peer_(peer), self_(selfPid()), cableName_(std::move(cableName)), refused_(std::move(refused)) {}
+EndHold::EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused,
+                 std::function<void()> rejoined)
+    : mine_(mine),
+      peer_(peer),
+      self_(selfPid()),
+      cableName_(std::move(cableName)),
+      refused_(std::move(refused)),
+      rejoined_(std::move(rejoined)) {}
 
 bool EndHold::stillMine() {
   if (!lost_ && !taken_ && pidOf(mine_.load()) != self_) lost_ = true;
-  return !lost_;
+  if (lost_) {
+    std::uint32_t owner = mine_.load();
+    if (mineCheck_.inUse(owner) || !claim(mine_, owner, self_)) return false;
+    lost_ = false;
+    rejoined_();
+  }
+  return true;
 }
 
-bool EndHold::show(bool showing) {
-  if (taken_ || lost_ || !showing || !peerInUse()) return false;
-  if (takeEnd(mine_, self_)) return taken_ = true;
+bool EndHold::show(bool showing, bool peerShowing) {
+  if (taken_ || lost_ || !(showing || peerShowing) || !peerInUse()) return false;
+  if (takeEnd(mine_, self_)) {
+    // The program at the other end is this one's partner now, even if it only listens.
+    std::uint32_t partner = peer_.load();
+    if (pidOf(partner) != 0 && !(partner & takenBit)) claim(peer_, partner, partner | takenBit);
+    return taken_ = true;
+  }
   lost_ = true;
   std::uint32_t thisEnd = mine_.load(), otherEnd = peer_.load();
   refused_(cableFull(thisEnd, otherEnd)

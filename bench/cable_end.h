@@ -1,12 +1,14 @@
 #pragma once
 // Who holds the ends of a bench cable. Each end has an owner word in the cable's shared record:
 //   0                      free;
-//   a process id           the process has the end, but nothing it did has reached the other end:
-//                          a program that finds no free end may have this one instead, so that a
-//                          port that was only looked at, probed or set all off blocks nobody;
-//   the id with takenBit   something the process did (a line on, a character sent) has reached a
-//                          program at the other end: the end is the process's until it ends.
-// The end of a process that has ended, was killed or is a zombie counts as free.
+//   a process id           the process has the end, but no pair has formed on the cable yet: a
+//                          program that finds no free end may have this one instead, so that a
+//                          program that waits alone blocks nobody;
+//   the id with takenBit   the end is the process's until it ends: something one end of the cable
+//                          did (a line on, a character sent) has reached a program at the other
+//                          end, and both ends are taken with it, the one that only listens too.
+// The end of a process that has ended, was killed or is a zombie counts as free, and an end that
+// another program had goes back to the program that had it, if it still waits on the cable.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -46,18 +48,21 @@ class OwnerCheck {
 };
 
 // This process's end of a cable. What the end does reaches the other end only once it is taken,
-// which it is by the first thing it shows (a line on, a character) while a program is at the other
-// end. The port layer calls it with its bus held.
+// which it is by the first thing either end shows (a line on, a character) while a program is at
+// the other end. The port layer calls it with its bus held.
 class EndHold {
  public:
-  EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused);
+  // rejoined is called when an end that another program had is this one's again, so that the line
+  // shows there what the program last set.
+  EndHold(EndOwner& mine, EndOwner& peer, std::string cableName, EndRefused refused, std::function<void()> rejoined);
   EndHold(const EndHold&) = delete;
   EndHold& operator=(const EndHold&) = delete;
 
-  // False once another program has the end: it then shows nothing and sees nothing.
+  // False while another program has the end: it then shows nothing and sees nothing.
   bool stillMine();
-  // Takes the end if it shows something and a program is there; true when it has just been taken.
-  bool show(bool showing);
+  // Takes the end, and the other with it, if either shows something (showing, peerShowing) and a
+  // program is at the other end; true when it has just been taken.
+  bool show(bool showing, bool peerShowing = false);
   bool taken() const { return taken_; }
   bool peerInUse() { return peerCheck_.inUse(peer_.load()); }
   bool peerTaken() { return peerCheck_.taken(peer_.load()); }
@@ -69,6 +74,8 @@ class EndHold {
   std::uint32_t self_;
   std::string cableName_;
   EndRefused refused_;
+  std::function<void()> rejoined_;
+  OwnerCheck mineCheck_;
   OwnerCheck peerCheck_;
   bool taken_ = false;
   bool lost_ = false;

@@ -72,15 +72,8 @@ class NullModemEnd final : public ports::SerialLine {
       : segment_(std::move(segment)),
         side_(side),
         timed_(timed),
-        hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
-    EndState& me = mine();
-    if (me.outputs.load() != 0) recordChange(0);
-    me.incoming.tail.store(me.incoming.head.load());
-    me.incoming.lost.store(0);
-    me.wireFree.store(0);
-    seenChanges_ = peer().changes.load();
-    takenLines_ = peer().outputs.load();
-    ring(peer().doorbell);
+        hold_(mine().owner, peer().owner, std::move(name), std::move(refused), [this] { join(); }) {
+    join();
   }
 
   ~NullModemEnd() override {
@@ -125,11 +118,12 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   void setOutputs(ports::ModemOutputs outputs) override {
-    if (!hold_.stillMine()) return;
     std::uint32_t now = (outputs.dtr ? dtrBit : 0) | (outputs.rts ? rtsBit : 0);
+    wanted_ = now;
+    if (!hold_.stillMine()) return;
     if (now == mine().outputs.load()) return;
     // Taken first, so that the change is one the far end sees.
-    hold_.show(now != 0);
+    hold_.show(now != 0, peer().outputs.load() != 0);
     recordChange(now);
     ring(peer().doorbell);
   }
@@ -141,6 +135,19 @@ class NullModemEnd final : public ports::SerialLine {
   CableLayout& cable() const { return *static_cast<CableLayout*>(segment_->base()); }
   EndState& mine() const { return cable().ends[side_]; }
   EndState& peer() const { return cable().ends[1 - side_]; }
+
+  // This end is this process's, from the start or again: it shows the lines last set, and what
+  // was sent to it before is past.
+  void join() {
+    EndState& me = mine();
+    if (me.outputs.load() != wanted_) recordChange(wanted_);
+    me.incoming.tail.store(me.incoming.head.load());
+    me.incoming.lost.store(0);
+    me.wireFree.store(0);
+    seenChanges_ = peer().changes.load();
+    takenLines_ = peer().outputs.load();
+    ring(peer().doorbell);
+  }
 
   // The entry is written before the count that shows it.
   void recordChange(std::uint32_t lines) {
@@ -156,12 +163,15 @@ class NullModemEnd final : public ports::SerialLine {
   // An end not yet taken shows nobody there: lines off.
   ports::ModemInputs takeChanges(std::uint32_t most) {
     if (!hold_.stillMine()) return {};
-    // A program has come to the other end since the lines went on: for it they go on now.
-    if (hold_.show(mine().outputs.load() != 0)) {
-      recordChange(mine().outputs.load());
-      ring(peer().doorbell);
-    }
+    // A program has come to the other end since the lines went on: for it they go on now, and
+    // the far end's lines as they are are news to this one.
     EndState& other = peer();
+    bool peerWasTaken = hold_.peerTaken();
+    bool joined = hold_.show(mine().outputs.load() != 0, other.outputs.load() != 0);
+    if (joined) {
+      recordChange(mine().outputs.load());
+      ring(other.doorbell);
+    }
     std::uint32_t count = other.changes.load();
     if (!hold_.peerTaken()) {
       seenChanges_ = count;
@@ -169,6 +179,11 @@ class NullModemEnd final : public ports::SerialLine {
       return {};
     }
     std::uint32_t flipped = 0;
+    if (joined && !peerWasTaken) {
+      seenChanges_ = count;
+      flipped = takenLines_ ^ other.outputs.load();
+      takenLines_ = other.outputs.load();
+    }
     for (; seenChanges_ != count && most > 0; ++seenChanges_, --most) {
       std::uint32_t lines = other.changedTo[seenChanges_ % changeSlots].load();
       if (other.changes.load() - seenChanges_ > changeSlots) {
@@ -254,6 +269,7 @@ class NullModemEnd final : public ports::SerialLine {
   int side_;
   bool timed_;
   EndHold hold_;
+  std::uint32_t wanted_ = 0;  // the outputs as the program last set them
   ports::SerialFormat format_;
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenChanges_ = 0;  // of the far end's changes, those taken so far

@@ -20,9 +20,9 @@ constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint8_t ackFromData = 0x08;  // data bit 3 arrives on the other side's ACK
 constexpr std::uint32_t wiredData = 0x1F;   // data bits 0 to 4 reach the other side
 
-// An end that is not taken leaves the other side's inputs floating high; data that pulls any of
-// them low shows.
-constexpr bool drivesPins(std::uint8_t data) { return (data & wiredData) != wiredData; }
+// An end that no program has taken is a PC that is switched on and runs no program of the kit: its
+// data pins hold their power-on state, all low. Data that sets any of them shows.
+constexpr bool drivesPins(std::uint8_t data) { return (data & wiredData) != 0; }
 constexpr std::uint32_t historySize = 64;
 // How far back a late reader may look; far more than a host ever keeps a polling thread waiting.
 constexpr std::int64_t lookBackNs = 50'000'000;
@@ -63,17 +63,20 @@ struct LinkLayout {
 class LinkCableEnd final : public ports::ParallelLine {
  public:
   LinkCableEnd(std::unique_ptr<SharedSegment> segment, int side, std::string name, EndRefused refused)
-      : segment_(std::move(segment)), side_(side), hold_(mine().owner, peer().owner, std::move(name), std::move(refused)) {
-    mine().data.store(0);
+      : segment_(std::move(segment)),
+        side_(side),
+        hold_(mine().owner, peer().owner, std::move(name), std::move(refused), [this] { join(); }) {
     seenRises_ = peer().ackRises.load();
-    seenChanges_ = peer().changes.load();
-    ringsTold_ = seenChanges_;
+    ringsTold_ = peer().changes.load();
+    join();
   }
 
   ~LinkCableEnd() override {
     stopping_.store(true);
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
+    // The end is left as a switched-on PC's, for whoever has it next.
+    writeData(0);
     hold_.release();
   }
 
@@ -88,6 +91,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   }
 
   void writeData(std::uint8_t pins) override {
+    data_ = pins;
     if (!hold_.stillMine()) return;
     LinkEndState& me = mine();
     std::uint32_t was = me.data.load();
@@ -95,7 +99,7 @@ class LinkCableEnd final : public ports::ParallelLine {
     // Counted before the pins show it, so that a reader that sees the new pins has the change too.
     if (changed) noteChange(me, pins);
     me.data.store(pins);
-    hold_.show(drivesPins(pins));
+    hold_.show(drivesPins(pins), peerShows());
     if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
     if (changed) ring(peer().doorbell);
   }
@@ -103,18 +107,39 @@ class LinkCableEnd final : public ports::ParallelLine {
   void writeControl(std::uint8_t) override {}
 
   // With nobody at the other end, or an end there that is not yet taken (bench/cable_end.h), the
-  // inputs float high, as the port's pull-ups leave them.
+  // inputs are those of a switched-on PC's data pins: all low.
   std::uint8_t readStatus() override {
-    if (!hold_.stillMine()) return ports::statusPin::all;
-    hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())));
-    if (!hold_.peerTaken()) return ports::statusPin::all;
-    return statusFromPeerData(peerPins(nowNs()));
+    if (!hold_.stillMine()) return statusFromPeerData(0);
+    hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())), peerShows());
+    std::int64_t now = nowNs();
+    if (!hold_.peerTaken()) {
+      // What the other side does before it is taken is not for this end to see later; and a
+      // reader that reads on is not away when the other side comes.
+      seenChanges_ = peer().changes.load(std::memory_order_acquire);
+      viewNs_.reset();
+      lastReadNs_ = now;
+      return statusFromPeerData(0);
+    }
+    return statusFromPeerData(peerPins(now));
   }
 
  private:
   LinkLayout& cable() const { return *static_cast<LinkLayout*>(segment_->base()); }
   LinkEndState& mine() const { return cable().ends[side_]; }
   LinkEndState& peer() const { return cable().ends[1 - side_]; }
+
+  bool peerShows() const { return drivesPins(static_cast<std::uint8_t>(peer().data.load())); }
+
+  // This end is this process's, from the start or again: it shows the data last written, and what
+  // the other side did before is past.
+  void join() {
+    LinkEndState& me = mine();
+    if (((me.data.load() ^ data_) & wiredData) != 0) noteChange(me, data_);
+    me.data.store(data_);
+    seenChanges_ = peer().changes.load();
+    viewNs_.reset();
+    ring(peer().doorbell);
+  }
 
   static void noteChange(LinkEndState& end, std::uint8_t pins) {
     std::uint32_t n = end.changes.load(std::memory_order_relaxed) + 1;
@@ -185,6 +210,7 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::unique_ptr<SharedSegment> segment_;
   int side_;
   EndHold hold_;
+  std::uint8_t data_ = 0;  // as the program last wrote it
   std::uint32_t seenRises_ = 0;
   std::uint32_t ringsTold_ = 0;  // the other side's pin changes told to statusChanged
   std::uint32_t seenChanges_ = 0;

@@ -2,7 +2,10 @@
 // - beltReaction: from the plant's DTR rising to beltctl's answer on the plant's DSR (counters in
 //   microseconds: median, 99th percentile, worst);
 // - beltModel/N: the preset of menu key N with power on for a number of packages;
-// - beltDelay/D: a plant held at step delay D.
+// - beltDelay/D: a plant held at step delay D;
+// - beltProgram/D: the beltplant program itself, headless, as a user runs it: Model 2 with every
+//   delay set to D in its entry dialog, power on for 10 s; counters "plant" (packages that passed
+//   its photocell) and "counted" (beltctl's count of them).
 // Counters "correct" (share of the packages that reached their belt), "broken" (share broken) and
 // "lost" (packages that passed the photocell but are missing from beltctl's counts). hogs:1 runs
 // each with a busy loop on every CPU.
@@ -27,6 +30,7 @@
 #include "belt/plant_run.h"
 #include "belt/port_plant_io.h"
 #include "benchmarks/cpu_hogs.h"
+#include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "ports/port_space.h"
@@ -69,6 +73,28 @@ struct ControllerCounts {
   int large = -1;
 };
 
+// A program of the kit built next to this one, headless, with settings over this process's.
+pid_t spawnHeadless(const std::string& name, std::vector<std::string> settings) {
+  settings.insert(settings.begin(), "LABKIT_SCREEN=headless");
+  std::vector<char*> env;
+  for (std::string& s : settings) env.push_back(s.data());
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(nullptr);
+  std::string program = (here() / name).string();
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
+  return pid;
+}
+
+std::vector<std::string> rowsOf(const std::filesystem::path& screen) {
+  std::ifstream in(screen);
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  rows.resize(25);
+  return rows;
+}
+
 // beltctl, headless, for one benchmark; its counts are read from its last screen.
 class Controller {
  public:
@@ -76,7 +102,8 @@ class Controller {
     // Named after the build tree, so that a later run takes the same cable again.
     char mark[17];
     std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(here().string()));
-    std::string cable = std::string("cable:belt-bench-") + mark;
+    cable_ = std::string("cable:belt-bench-") + mark;
+    const std::string& cable = cable_;
     setenv("LABKIT_COM1", cable.c_str(), 1);
     dir_ = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
@@ -85,17 +112,9 @@ class Controller {
     // The first snap comes once the driver is installed and the main loop polls the keyboard.
     std::ofstream(keys) << "idle\nsnap installed\nwait 86400000\n";
     // beltctl's set-up writes the other ports too; absent ports keep it off their default cables.
-    std::vector<std::string> settings = {"LABKIT_SCREEN=headless", "LABKIT_KEYS=" + keys.string(),
-                                         "LABKIT_DUMP=" + dir_.string(), "LABKIT_COM1=" + cable,
-                                         "LABKIT_COM2=none",       "LABKIT_COM3=none",
-                                         "LABKIT_COM4=none"};
-    std::vector<char*> env;
-    for (std::string& s : settings) env.push_back(s.data());
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    env.push_back(nullptr);
-    std::string program = (here() / "beltctl").string();
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) pid_ = -1;
+    pid_ = spawnHeadless("beltctl", {"LABKIT_KEYS=" + keys.string(), "LABKIT_DUMP=" + dir_.string(),
+                                     "LABKIT_COM1=" + cable, "LABKIT_COM2=none", "LABKIT_COM3=none",
+                                     "LABKIT_COM4=none"});
     auto until = Clock::now() + std::chrono::seconds(10);
     while (pid_ > 0 && !std::filesystem::exists(dir_ / "installed.txt") && Clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -110,19 +129,17 @@ class Controller {
   }
 
   bool ready() const { return ready_; }
+  const std::filesystem::path& dir() const { return dir_; }
+  const std::string& cable() const { return cable_; }
 
   // Ends beltctl and gives the counts of its last screen, less the package of the ready check.
   ControllerCounts finalCounts() {
     // Time for the last interrupts and for the main loop to show their counts.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     stop();
-    std::ifstream screen(dir_ / "final.txt");
-    std::string row;
-    for (int n = 0; n < 6 && std::getline(screen, row); ++n) {
-    }
     ControllerCounts counts;
     std::string words[2];
-    std::istringstream(row) >> counts.small >> words[0] >> words[1] >> counts.large;
+    std::istringstream(rowsOf(dir_ / "final.txt")[5]) >> counts.small >> words[0] >> words[1] >> counts.large;
     counts.small -= 1;
     return counts;
   }
@@ -137,6 +154,7 @@ class Controller {
 
   pid_t pid_ = -1;
   bool ready_ = false;
+  std::string cable_;
   std::filesystem::path dir_;
 };
 
@@ -206,10 +224,57 @@ void beltDelay(benchmark::State& state) {
   runPackages(state, p, 100);
 }
 
+// The packages on the plant's summary screen: "Bånd n:", then three counts 12 wide, each behind
+// " Pakke " and a package sign.
+int summaryCount(const std::vector<std::string>& rows) {
+  int sum = 0;
+  for (std::size_t row : {19u, 21u}) {
+    std::string text = pc::toCp865(rows[row]);
+    for (std::size_t from : {7u, 27u, 47u})
+      if (text.size() >= from + 12) sum += std::atoi(text.substr(from, 12).c_str());
+  }
+  return sum;
+}
+
+void beltProgram(benchmark::State& state) {
+  Controller controller;
+  if (!controller.ready()) return state.SkipWithError("beltctl did not answer on the cable");
+  // The cable's end of the ready check goes to the plant program.
+  ports::shutdownPorts();
+  CpuHogs hogs(state.range(1) != 0);
+  std::string d = std::to_string(state.range(0)) + "\\r";
+  std::filesystem::path dir = controller.dir() / "plant";
+  std::filesystem::create_directories(dir);
+  constexpr int runMs = 10000;
+  std::ofstream(dir / "keys.txt") << "type 1\ntype 2\ntype I\ntype " << d << d << d << d
+                                  << "1\\r\\r\\r\\r\ntype S\ntype P\nwait " << runMs
+                                  << "\ntype P\nwait 2000\nkey Esc\nidle\nsnap counts\nkey Esc\ntype X\n";
+  int plant = 0;
+  for (auto _ : state) {
+    pid_t pid = spawnHeadless("beltplant", {"LABKIT_KEYS=" + (dir / "keys.txt").string(), "LABKIT_DUMP=" + dir.string(),
+                                            "LABKIT_COM1=" + controller.cable(), "LABKIT_COM2=none",
+                                            "LABKIT_COM3=none", "LABKIT_COM4=none"});
+    if (pid < 0) return state.SkipWithError("beltplant did not start");
+    waitpid(pid, nullptr, 0);
+    std::vector<std::string> rows = rowsOf(dir / "counts.txt");
+    rows[11] = pc::toCp865(rows[11]);
+    plant = summaryCount(rows);
+    // The package at the photocell when the run ended has given its pulse.
+    std::uint8_t atPhotocell = rows[11].size() > 40 ? static_cast<std::uint8_t>(rows[11][40]) : ' ';
+    plant += atPhotocell == belt::item::smallPackage || atPhotocell == belt::item::largePackage;
+  }
+  ControllerCounts counted = controller.finalCounts();
+  state.counters["plant"] = plant;
+  state.counters["counted"] = counted.small + counted.large;
+}
+
 BENCHMARK(beltReaction)->ArgName("hogs")->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(beltModel)->ArgNames({"model", "hogs"})->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Iterations(1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(beltDelay)->ArgNames({"delay", "hogs"})->ArgsProduct({{0, 1, 2, 5, 10, 20, 50, 100, 200}, {0, 1}})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(beltProgram)->ArgNames({"delay", "hogs"})->ArgsProduct({{0, 5, 10}, {0, 1}})->Iterations(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pc/numtext.h"
 #include "ports/interrupt_controller.h"
 #include "ports/port_addresses.h"
+#include "ports/port_space.h"
 
 namespace iokasse {
 
@@ -116,6 +117,7 @@ bool autodetectBox(std::optional<BoxChoice> choice) {
   for (int n = 1; n <= ports::parallelPortCount && !found; ++n) {
     setPort(n);
     if (detectPpi()) found = n;
+    else ports::releaseParallelCable(n);
   }
   if (!found) {
     d.errors |= boxError::boxNotFound;

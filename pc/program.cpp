@@ -176,7 +176,7 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
   runCleanups();
   closePresenter();
   removeExitSignals();
-  tellSettingProblemsAgain();
+  tellUntoldSettingProblems();
   if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return code;
 }

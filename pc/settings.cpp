@@ -187,6 +187,9 @@ std::string notARegularFile(const std::string& path) {
 void reportSettingProblem(const std::string& message) {
   Problems& p = problems();
   std::lock_guard lock(p.mutex);
+  // The port space is set up afresh after a program closed its ports, and finds the same again.
+  for (const Problem& known : p.list)
+    if (known.message == message) return;
   p.list.push_back({message});
   // While a presenter holds the screen, a message written now would be drawn over.
   if (!currentPresenter()) {
@@ -205,10 +208,6 @@ std::vector<std::string> settingProblems() {
   return messages;
 }
 
-void tellSettingProblemsAgain() {
-  Problems& p = problems();
-  std::lock_guard lock(p.mutex);
-  for (Problem& problem : p.list) tell(problem);
-}
+void tellUntoldSettingProblems() { tellUntold(); }
 
 }  // namespace pc

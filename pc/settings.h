@@ -71,7 +71,8 @@ std::string notARegularFile(const std::string& path);
 void reportSettingProblem(const std::string& message);
 // Every message reported in this run, in order.
 std::vector<std::string> settingProblems();
-// Writes every message on standard error; for the end of the run.
-void tellSettingProblemsAgain();
+// Writes the messages that came while the screen was held on standard error; for the end of the
+// run. Each message is told once: one told before the screen was taken is still there after it.
+void tellUntoldSettingProblems();
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "pc/keyboard.h"
 #include "pc/outside_changes.h"
@@ -30,6 +31,7 @@ struct PortSlot {
   bool present = false;  // false for none, and once a setting or an open has failed
   std::unique_ptr<Device> device;
   bool tellsChanges = false;  // its line rings at every change, so a poll that finds none may sleep
+  std::string untold;  // why a cable's port is left out, told when the program first uses the port
 };
 
 std::string portName(const char* family, int n) { return family + std::to_string(n); }
@@ -59,18 +61,13 @@ class PortSpace {
     if (parallel_[3].text.empty()) parallel_[3].present = false;
     // Devices and pseudo-terminals open now, so that a bad one is found at the start and the
     // other side of a pseudo-terminal can connect before the program first touches the port. A
-    // cable that two other programs have taken leaves its port out from the start; one with an end
-    // to give is joined at the port's first use, so that a program has only the ends it uses.
-    for (int n = 1; n <= serialPortCount; ++n) {
-      PortSlot<Uart>& slot = serial_[n - 1];
-      if (!openerOf(slot).refusal) openSerial(n);
-      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
-    }
-    for (int n = 1; n <= parallelPortCount; ++n) {
-      PortSlot<ParallelPort>& slot = parallel_[n - 1];
-      if (!openerOf(slot).refusal) openParallel(n);
-      else if (slot.present) reportRefusal(slot, openerOf(slot).refusal(slot.setting));
-    }
+    // cable is looked at only when the program first uses its port (its BIOS entry or a
+    // register), so that a program hears of a full cable only for a port it uses, and has only
+    // the ends it uses.
+    for (int n = 1; n <= serialPortCount; ++n)
+      if (!openerOf(serial_[n - 1]).refusal) openSerial(n);
+    for (int n = 1; n <= parallelPortCount; ++n)
+      if (!openerOf(parallel_[n - 1]).refusal) openParallel(n);
   }
 
   ~PortSpace() {
@@ -98,7 +95,9 @@ class PortSpace {
 
   void write(std::uint16_t address, std::uint8_t value) {
     std::lock_guard lock(bus_);
-    if (Uart* uart = uartAt(address)) return uart->write(address & 7, value);
+    // Setting a serial port all off, as a program does with the ports it keeps quiet, is no use
+    // of it; a character is, even a zero.
+    if (Uart* uart = uartAt(address, value != 0 || (address & 7) == uartReg::data)) return uart->write(address & 7, value);
     if (auto [port, offset] = parallelAt(address); port) return port->write(offset, value);
     switch (address) {
       case pic::masterMask: return interrupts_.writeMask(0, value);
@@ -111,17 +110,21 @@ class PortSpace {
 
   void discardReceived(std::uint16_t base) {
     std::lock_guard lock(bus_);
-    if (Uart* uart = uartAt(base)) uart->discardReceived();
+    if (Uart* uart = uartAt(base, false)) uart->discardReceived();
   }
 
   std::uint16_t comBase(int n) {
     std::lock_guard lock(bus_);
-    return n >= 1 && n <= serialPortCount && serial_[n - 1].present ? serialBase(n) : 0;
+    if (n < 1 || n > serialPortCount) return 0;
+    lookForRefusal(serial_[n - 1]);
+    return serial_[n - 1].present ? serialBase(n) : 0;
   }
 
   std::uint16_t lptBase(int n) {
     std::lock_guard lock(bus_);
-    return n >= 1 && n <= 3 && parallel_[n - 1].present ? parallelBase(n) : 0;
+    if (n < 1 || n > 3) return 0;
+    lookForRefusal(parallel_[n - 1]);
+    return parallel_[n - 1].present ? parallelBase(n) : 0;
   }
 
   void attachSerial(int n, std::unique_ptr<SerialLine> line) {
@@ -131,7 +134,15 @@ class PortSpace {
     old = std::move(slot.device);
     setIrqDriver(n - 1, serialIrq(n), false);
     slot.present = true;
+    slot.untold.clear();
     startSerial(n, std::move(line));
+  }
+
+  void releaseParallelCable(int n) {
+    std::unique_ptr<ParallelPort> old;
+    std::lock_guard lock(bus_);
+    PortSlot<ParallelPort>& slot = parallel_[n - 1];
+    if (openerOf(slot).refusal) old = std::move(slot.device);
   }
 
   void attachParallel(int n, std::unique_ptr<ParallelLine> line) {
@@ -140,13 +151,14 @@ class PortSpace {
     PortSlot<ParallelPort>& slot = parallel_[n - 1];
     old = std::move(slot.device);
     slot.present = true;
+    slot.untold.clear();
     startParallel(n, std::move(line));
   }
 
  private:
   // tells: whether the device rings when what this read finds changes.
   std::uint8_t readDevice(std::uint16_t address, bool& tells) {
-    if (Uart* uart = uartAt(address)) return uart->read(address & 7);
+    if (Uart* uart = uartAt(address, true)) return uart->read(address & 7);
     if (auto [port, offset] = parallelAt(address); port) {
       tells = tellsChanges(port);
       return port->read(offset);
@@ -189,9 +201,24 @@ class PortSpace {
     reportSettingProblem(leftOut(describe(slot), slot.name, why));
   }
 
+  // A port whose line is joined at its first use, and is not yet: its BIOS entry is 0 when the
+  // line cannot be had at all. A look at the BIOS list is no use of the port.
   template <typename Device>
-  void reportRefusal(PortSlot<Device>& slot, const std::string& why) {
-    if (!why.empty()) report(slot, why);
+  void lookForRefusal(PortSlot<Device>& slot) {
+    if (!slot.present || slot.device || !openerOf(slot).refusal) return;
+    std::string why = openerOf(slot).refusal(slot.setting);
+    if (!why.empty()) leaveOutUntold(slot, why);
+  }
+
+  template <typename Device>
+  void leaveOutUntold(PortSlot<Device>& slot, const std::string& why) {
+    slot.present = false;
+    slot.untold = leftOut(describe(slot), slot.name, why);
+  }
+
+  template <typename Device>
+  static void tellWhenUsed(PortSlot<Device>& slot, bool use) {
+    if (use && !slot.untold.empty()) reportSettingProblem(std::exchange(slot.untold, {}));
   }
 
   // The line's news of its connection goes out as setting messages do, under the setting's name,
@@ -213,7 +240,7 @@ class PortSpace {
       return;
     }
     OpenResult<SerialLine> opened = open(slot.setting, noticesOf(slot));
-    if (!opened) return report(slot, opened.error);
+    if (!opened) return openerOf(slot).refusal ? leaveOutUntold(slot, opened.error) : report(slot, opened.error);
     startSerial(n, std::move(opened.line));
   }
 
@@ -226,7 +253,7 @@ class PortSpace {
       return;
     }
     OpenResult<ParallelLine> opened = open(slot.setting, noticesOf(slot));
-    if (!opened) return report(slot, opened.error);
+    if (!opened) return openerOf(slot).refusal ? leaveOutUntold(slot, opened.error) : report(slot, opened.error);
     startParallel(n, std::move(opened.line));
   }
 
@@ -272,10 +299,13 @@ class PortSpace {
     interrupts_.setLine(irq, drivers_[irq] != 0);
   }
 
-  Uart* uartAt(std::uint16_t address) {
+  // use: whether the access is a use of the port. A bench cable is joined at the first; until
+  // then its port is as a fresh one is, which setting it all off does not change.
+  Uart* uartAt(std::uint16_t address, bool use) {
     for (int n = 1; n <= serialPortCount; ++n) {
       if ((address & ~7) != serialBase(n)) continue;
-      openSerial(n);
+      if (use || !openerOf(serial_[n - 1]).refusal) openSerial(n);
+      tellWhenUsed(serial_[n - 1], use);
       return serial_[n - 1].device.get();
     }
     return nullptr;
@@ -290,6 +320,7 @@ class PortSpace {
       std::uint16_t base = parallelBase(n);
       if (address < base || address >= base + parallelSpan(n)) continue;
       openParallel(n);
+      tellWhenUsed(parallel_[n - 1], true);
       return {parallel_[n - 1].device.get(), address - base};
     }
     return {nullptr, 0};
@@ -347,6 +378,7 @@ void setUpPorts() { space(); }
 
 void attachSerialLine(int n, std::unique_ptr<SerialLine> line) { space().attachSerial(n, std::move(line)); }
 void attachParallelLine(int n, std::unique_ptr<ParallelLine> line) { space().attachParallel(n, std::move(line)); }
+void releaseParallelCable(int n) { space().releaseParallelCable(n); }
 
 void shutdownPorts() {
   std::lock_guard lock(spaceMutex);

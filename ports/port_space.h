@@ -18,6 +18,11 @@ void setUpPorts();
 void attachSerialLine(int n, std::unique_ptr<SerialLine> line);
 void attachParallelLine(int n, std::unique_ptr<ParallelLine> line);
 
+// Closes the line behind LPTn if it is a bench cable's end, which is free again at once; the next
+// use of the port joins the cable afresh. For a search that found nothing there: a probe leaves
+// every end as it was.
+void releaseParallelCable(int n);
+
 // Puts every vector taken back, stops the interrupt thread and closes every line, leaving ttys
 // as they were found. Registered as a program exit cleanup when the port space is first used;
 // the next use of a port starts afresh from the settings.

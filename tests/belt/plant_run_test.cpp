@@ -66,16 +66,26 @@ TEST_F(PlantRunTest, AControllerAnsweringWithinThePulseSortsEveryPackage) {
   EXPECT_EQ(belt2.find_first_of(std::string{char(item::largePackage), '?'}), std::string::npos) << belt2;
 }
 
-TEST_F(PlantRunTest, AStepPulsesForTwoWaitsThenPollsAroundOneWait) {
-  start(1);
-  powerOn();
-  steps(beltLength + 2);
-  auto pulse = std::find(io.events.begin(), io.events.end(), "mc 1");
-  ASSERT_NE(pulse, io.events.end());
-  ASSERT_GE(io.events.end() - pulse, 8);
-  EXPECT_EQ(std::vector<std::string>(pulse, pulse + 8),
-            (std::vector<std::string>{"mc 1", "wait 1000", "wait 1000", "mc 0", "read", "wait 1000", "read", "mc 0"}));
-  EXPECT_EQ(io.pulses(), 1);
+// Before the pulse the step takes the time of its own work, which is all it takes at delay 0.
+TEST_F(PlantRunTest, AStepWorksThenPulsesForTwoWaitsThenPollsAroundOneWait) {
+  for (int delay : {1000, 0}) {
+    SCOPED_TRACE(delay);
+    io = ScriptedPlantIo{};
+    pc::textMode();
+    params = presetParameters(1);
+    params.defaultDelay = params.startDelay = params.stopDelay = params.minimumDelay = static_cast<std::int16_t>(delay);
+    startRun(run);
+    powerOn();
+    steps(beltLength + 2);
+    auto pulse = std::find(io.events.begin(), io.events.end(), "mc 1");
+    ASSERT_NE(pulse, io.events.end());
+    ASSERT_GE(pulse - io.events.begin(), 1);
+    ASSERT_GE(io.events.end() - pulse, 9);
+    std::string wait = "wait " + std::to_string(delay);
+    EXPECT_EQ(std::vector<std::string>(pulse - 1, pulse + 8),
+              (std::vector<std::string>{"wait 100", "mc 1", wait, wait, "mc 0", "read", wait, "read", "wait 100"}));
+    EXPECT_EQ(io.pulses(), 1);
+  }
 }
 
 TEST_F(PlantRunTest, AnswerBetweenThePollsBreaksTheNextPackageOnTheBeltMovedTo) {

@@ -1,6 +1,7 @@
 #include "bench/null_modem_cable.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -236,8 +237,10 @@ TEST_F(NullModemCable, ThirdProcessIsToldWhoHoldsTheCableAndAKilledProcessFreesI
   close(ready[1]);
 }
 
-// Both ends taken by the time the port space starts: the port is not there at all.
-TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
+// Both ends taken by the time the port space starts: the port is not there at all, and the program
+// hears of it once, when it first uses that port; a look at the BIOS list, setting the port all
+// off or using other ports tells nothing.
+TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentAndToldOfAtItsFirstUse) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   std::vector<pid_t> holders;
@@ -259,11 +262,22 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
   }
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
+  setenv("LABKIT_COM2", ("cable:" + serialCable + "-other").c_str(), 1);
   pc::readProgramSettings();
   testing::internal::CaptureStderr();
+  setUpPorts();
+  EXPECT_EQ(biosComBase(2), com2);
+  writePort(com2 + uartReg::modemControl, mcr::dtr);
   EXPECT_EQ(biosComBase(1), 0);
+  writePort(com1 + uartReg::modemControl, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "COM1 is not used yet";
+  testing::internal::CaptureStderr();
   EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
+  EXPECT_EQ(readPort(com1 + uartReg::modemStatus), 0xFF);
+  writePort(com1 + uartReg::modemControl, mcr::dtr);
   std::string told = testing::internal::GetCapturedStderr();
+  shutdownPorts();
+  bench::removeCable("serial", serialCable + "-other");
   for (pid_t holder : holders) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
@@ -275,6 +289,70 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
   EXPECT_TRUE(told == toldOf(holders[0], holders[1]) || told == toldOf(holders[1], holders[0])) << told;
   close(ready[0]);
   close(ready[1]);
+}
+
+// A meter that waits on the cable: it answers a reader's DTR with its own, and tells once that it
+// has answered. It runs until it is killed.
+[[noreturn]] void waitingMeter(const std::string& cable, int answeredFd) {
+  auto end = bench::openNullModemEnd(cable, false);
+  bool told = false;
+  for (;;) {
+    if (end && end.line->inputs().dsr) {
+      end.line->setOutputs({true, false});
+      pid_t self = getpid();
+      if (!told) told = write(answeredFd, &self, sizeof self) == sizeof self;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+// A reader that comes, asks with DTR, and ends once a meter has answered.
+bool readerGetsAnAnswer(const std::string& cable) {
+  auto end = bench::openNullModemEnd(cable, false);
+  if (!end) return false;
+  end.line->setOutputs({true, false});
+  return eventually([&] { return end.line->inputs().dsr; });
+}
+
+// The process id that a meter sends when it has answered; 0 when none comes within a few seconds.
+pid_t answeringMeter(int fd) {
+  pollfd waiting{fd, POLLIN, 0};
+  pid_t pid = 0;
+  if (poll(&waiting, 1, 3000) != 1 || read(fd, &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid)) return 0;
+  return pid;
+}
+
+// Two meters wait on one cable; a reader has the end of one of them for its run and reads from the
+// other, which is then killed: the first meter has its end again and answers the next reader.
+TEST_F(NullModemCable, AnEndGivenUpGoesBackToTheProgramThatWaitsOnTheCable) {
+  int answered[2];
+  ASSERT_EQ(pipe(answered), 0);
+  ChildGate firstGate, secondGate;
+  pid_t first = firstGate.start([&]() -> bool { waitingMeter(serialCable, answered[1]); });
+  pid_t second = secondGate.start([&]() -> bool { waitingMeter(serialCable, answered[1]); });
+  firstGate.open(1);
+  std::this_thread::sleep_for(50ms);
+  secondGate.open(1);
+  std::this_thread::sleep_for(50ms);
+
+  EXPECT_EQ(inChild([&] { return readerGetsAnAnswer(serialCable); }), 0);
+  pid_t partner = answeringMeter(answered[0]);
+  if (partner != first && partner != second) {
+    for (pid_t meter : {first, second}) {
+      kill(meter, SIGKILL);
+      waitpid(meter, nullptr, 0);
+    }
+    FAIL() << "no meter answered the first reader";
+  }
+  kill(partner, SIGKILL);
+  waitpid(partner, nullptr, 0);
+  pid_t other = partner == first ? second : first;
+  EXPECT_EQ(inChild([&] { return readerGetsAnAnswer(serialCable); }), 0);
+  EXPECT_EQ(answeringMeter(answered[0]), other);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(answered[0]);
+  close(answered[1]);
 }
 
 TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {

@@ -130,20 +130,17 @@ TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
   EXPECT_EQ(inputValue(lpt2), 0x02);
 }
 
-TEST_F(LinkCable, EndWithNobodyAtTheOtherSideReadsIdle) {
+// The other end, with no program at it or one that has set nothing yet, is a switched-on PC: its
+// data pins are low, so the inputs read 0 and BUSY reads set.
+TEST_F(LinkCable, FreeOtherEndReadsAsASwitchedOnPc) {
   setenv("LABKIT_LPT1", ("cable:" + parallelCable).c_str(), 1);
   pc::readProgramSettings();
-  EXPECT_EQ(readPort(lpt1 + lptReg::status), 0x7F);
-}
-
-// One of a pair of cable testers: shows a pattern and waits to see the other's.
-bool testerSees(const std::string& cable, std::uint8_t shown, std::uint8_t expected) {
-  auto end = bench::openLinkCableEnd(cable);
-  if (!end) return false;
-  end.line->writeData(shown);
-  bool joined = eventually([&] { return end.line->readStatus() == bench::statusFromPeerData(expected); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return joined;
+  EXPECT_EQ(readPort(lpt1 + lptReg::status), 0x87) << "nobody at the other end";
+  auto other = bench::openLinkCableEnd(parallelCable);
+  ASSERT_TRUE(other) << other.error;
+  EXPECT_EQ(settledStatus(lpt1), 0x87) << "a program there that has written nothing";
+  other.line->writeData(0x03);
+  EXPECT_EQ(settledInputValue(lpt1), 0x03);
 }
 
 int exitCodeOf(pid_t pid) {
@@ -152,22 +149,65 @@ int exitCodeOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(LinkCable, APortProbedWithNobodyAtTheOtherEndLeavesItsEndToAPair) {
-  ChildGate gate;
-  pid_t first = gate.start([&] { return testerSees(parallelCable, 0x05, 0x0A); });
-  pid_t second = gate.start([&] { return testerSees(parallelCable, 0x0A, 0x05); });
-  setenv("LABKIT_LPT2", ("cable:" + parallelCable).c_str(), 1);
-  pc::readProgramSettings();
-  // As the box search does: an address, a strobe, a data byte, a status read.
+// As the box search does on a port: an address, a strobe, a data byte, a status read; finding no
+// box, it gives the port's cable end back.
+void probeForTheBox(std::uint16_t base, int portNumber) {
   for (std::uint8_t data : {0x43, 0x92, 0x42}) {
-    writePort(lpt2, data);
-    writePort(lpt2 + lptReg::control, lptControl::strobe);
-    writePort(lpt2 + lptReg::control, 0);
+    writePort(base, data);
+    writePort(base + lptReg::control, lptControl::strobe);
+    writePort(base + lptReg::control, 0);
   }
-  readPort(lpt2 + lptReg::status);
-  gate.open(2);
-  EXPECT_EQ(exitCodeOf(first), 0);
-  EXPECT_EQ(exitCodeOf(second), 0);
+  readPort(base + lptReg::status);
+  releaseParallelCable(portNumber);
+}
+
+// A receiver that only listens: it sees the sender's pattern and keeps seeing it for a while.
+bool listenerKeepsSeeing(const std::string& cable, std::uint8_t expected, int readyFd) {
+  auto end = bench::openLinkCableEnd(cable);
+  if (!end) return false;
+  auto sees = [&] { return end.line->readStatus() == bench::statusFromPeerData(expected); };
+  if (!eventually(sees)) return false;
+  if (readyFd >= 0 && write(readyFd, "r", 1) != 1) return false;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+       std::chrono::steady_clock::now() < until;)
+    if (!sees()) return false;
+  return true;
+}
+
+// The search leaves every end as it found it: whether it comes before a pair, to a program that
+// waits alone or to a pair that talks, the pair is the two programs that talk to each other.
+TEST_F(LinkCable, TheBoxSearchLeavesEveryEndAsItWas) {
+  enum class Probe { BeforeThePair, ToAListenerAlone, WhileThePairTalks };
+  for (Probe when : {Probe::BeforeThePair, Probe::ToAListenerAlone, Probe::WhileThePairTalks}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ChildGate listenerGate, senderGate;
+    pid_t listener = listenerGate.start([&] { return listenerKeepsSeeing(parallelCable, 0x0A, ready[1]); });
+    pid_t sender = senderGate.start([&] {
+      auto end = bench::openLinkCableEnd(parallelCable);
+      if (end) end.line->writeData(0x0A);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      return bool(end);
+    });
+    setenv("LABKIT_LPT2", ("cable:" + parallelCable).c_str(), 1);
+    pc::readProgramSettings();
+    if (when == Probe::BeforeThePair) probeForTheBox(lpt2, 2);
+    listenerGate.open(1);
+    if (when == Probe::ToAListenerAlone) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      probeForTheBox(lpt2, 2);
+    }
+    senderGate.open(1);
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    if (when == Probe::WhileThePairTalks) probeForTheBox(lpt2, 2);
+    EXPECT_EQ(exitCodeOf(listener), 0);
+    EXPECT_EQ(exitCodeOf(sender), 0);
+    shutdownPorts();
+    close(ready[0]);
+    close(ready[1]);
+  }
 }
 
 std::atomic<int> acks{0};

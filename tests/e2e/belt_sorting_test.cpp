@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Models, BeltSorting,
                                            ModelRun{'4', 6000, 500, "1000"}),
                          [](const auto& info) { return std::string("Model") + info.param.model; });
 
+// Model 2 speeds up to delay 0, where a step takes the time of the plant's own work: beltctl
+// keeps up and counts every package that passed the photocell, however fast the host.
+TEST(BeltFullSpeed, BeltctlCountsEveryPackageOfATenSecondRun) {
+  BeltPair run = runBeltPair({"belt-full-speed", plantKeys('2', 10000, 2000), controllerKeys("", 16000), ""});
+  expectBothEndedByThemselves(run);
+  const PlantCounts& p = run.plantCounts;
+  double passed = p.small1 + p.large1 + p.broken1 + p.small2 + p.large2 + p.broken2;
+  double counted = run.controllerCounts.small + run.controllerCounts.large;
+  ASSERT_GT(passed, 1000) << run.plantScreen;
+  EXPECT_NEAR(counted, passed, passed / 100) << run.plantScreen << run.controllerScreen;
+}
+
 struct ManualRun {
   const char* name;
   const char* controllerTyped;

@@ -40,7 +40,7 @@ IokasseRun runIokasse(const std::string& name, const std::string& script, Enviro
                          {"LABKIT_DUMP", run.dump().string()},
                          {"LABKIT_GRAPHICS", ""},
                          {"LABKIT_IOBOX", ""}};
-  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"}) request.environment.push_back({port, ""});
+  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT4"}) request.environment.push_back({port, ""});
   request.environment.insert(request.environment.end(), environment.begin(), environment.end());
   request.workDir = run.dir;
   run.result = runProgram(request);

@@ -49,7 +49,7 @@ ScreensRun runScreens(const std::string& name, const std::string& script, const 
     bench = (run.dir / "bench.txt").string();
   }
   request.environment.push_back({"LABKIT_IOBOX", bench});
-  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})
+  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT4"})
     request.environment.push_back({port, ""});
   request.workDir = run.dir;
   request.timeLimitMs = 40000;

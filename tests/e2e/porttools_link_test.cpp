@@ -96,16 +96,12 @@ TEST(PinwiseLink, ReceiverGetsTheSendersBytesInOrder) {
   sender.get();
   receiver.get();
 
-  // The receiver starts before its peer, so it first lists a byte made of the open port's idle low
-  // nibble (15) and the sender's first lines. While it writes that byte, the sender's byte 0 can
-  // pass on a busy machine; from then on every byte must come, in order.
+  // The receiver starts before its peer, on a cable whose other end is a switched-on PC with its
+  // data lines low: that is no byte, and the sender's bytes come from byte 0 on, in order.
   std::string screen = readFile(dir / "receiver" / "out" / "received.txt");
   std::vector<int> bytes = receivedBytes(screen);
   ASSERT_GE(bytes.size(), 6u) << screen;
-  std::size_t first = bytes.front() == 15 ? 1 : 0;
-  ASSERT_TRUE(bytes[first] == 0 || (first == 1 && bytes[first] == 1)) << screen;
-  for (std::size_t i = first; i < bytes.size(); ++i)
-    EXPECT_EQ(bytes[i], bytes[first] + static_cast<int>(i - first)) << screen;
+  for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], static_cast<int>(i)) << screen;
 }
 
 // Distinct values in the order received: each sample comes again after every pause.

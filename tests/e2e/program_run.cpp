@@ -13,7 +13,38 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/shared_segment.h"
+
 namespace e2e {
+namespace {
+
+// Every port that a test leaves unset is a bench cable of the test process's own, so that the
+// programs one test starts meet each other as with nothing set, and never a kit program running
+// elsewhere on the machine. A test that unsets a port gets the machine's default cable back.
+struct OwnCable {
+  const char* variable;
+  const char* port;
+  const char* kind;
+};
+constexpr OwnCable ownCables[] = {{"LABKIT_COM1", "com1", "serial"},   {"LABKIT_COM2", "com2", "serial"},
+                                  {"LABKIT_COM3", "com3", "serial"},   {"LABKIT_COM4", "com4", "serial"},
+                                  {"LABKIT_LPT1", "lpt1", "parallel"}, {"LABKIT_LPT2", "lpt2", "parallel"},
+                                  {"LABKIT_LPT3", "lpt3", "parallel"}};
+
+std::string ownCableName(const char* port) { return std::string(port) + "-test-" + std::to_string(getpid()); }
+
+void removeOwnCables() {
+  for (const OwnCable& c : ownCables) bench::removeCable(c.kind, ownCableName(c.port));
+}
+
+[[maybe_unused]] const bool ownCablesSet = [] {
+  for (const OwnCable& c : ownCables)
+    if (!std::getenv(c.variable)) setenv(c.variable, ("cable:" + ownCableName(c.port)).c_str(), 0);
+  std::atexit(removeOwnCables);
+  return true;
+}();
+
+}  // namespace
 
 RunResult runProgram(const RunRequest& request) {
   std::filesystem::path errorFile = request.workDir / "stderr.txt";

@@ -1,6 +1,6 @@
-// Settings that cannot be used are told before the program takes the screen and again when it has
-// ended: on standard error in a headless run, and in a terminal with a pause for a key before the
-// program's screen comes.
+// Settings that cannot be used are told once, before the program takes the screen: on standard
+// error in a headless run, and in a terminal with a pause for a key before the program's screen
+// comes, the message still there when the screen is given back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,7 @@ RunResult runHeadless(const std::string& program, const std::string& name, const
                          {"LABKIT_DUMP", ""},           {"LABKIT_GRAPHICS", ""},
                          {"LABKIT_IOBOX", ""},          {"LABKIT_IOBOX_DA", ""},
                          {"LABKIT_BUSY_UNIT_NS", ""}};
-  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"}) request.environment.push_back({port, ""});
+  for (const char* port : {"LABKIT_LPT1", "LABKIT_LPT4"}) request.environment.push_back({port, ""});
   request.environment.insert(request.environment.end(), settings.begin(), settings.end());
   request.workDir = dir;
   return runProgram(request);
@@ -34,7 +34,7 @@ std::size_t timesIn(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(SettingsReport, EveryBenchFileSettingThatCannotBeUsedIsToldAtTheStartAndAtTheEnd) {
+TEST(SettingsReport, EveryBenchFileSettingThatCannotBeUsedIsToldOnce) {
   std::filesystem::path dir = freshDir("settings-bench-files");
   writeFile(dir / "bench.txt", "channel 0 sine 1 2\n");
   const struct {
@@ -55,13 +55,13 @@ TEST(SettingsReport, EveryBenchFileSettingThatCannotBeUsedIsToldAtTheStartAndAtT
   };
   for (const auto& c : cases) {
     RunResult run = runHeadless(LABKIT_IOKASSE, c.name, c.settings);
-    EXPECT_EQ(run.errorOutput, c.message + c.message) << c.name;
+    EXPECT_EQ(run.errorOutput, c.message) << c.name;
   }
 }
 
-TEST(SettingsReport, PortSettingIsToldAtTheStartAndAtTheEnd) {
+TEST(SettingsReport, PortSettingIsToldOnce) {
   RunResult run = runHeadless(LABKIT_PINWISE, "port", {{"LABKIT_LPT1", "printer"}});
-  EXPECT_EQ(timesIn(run.errorOutput, "LABKIT_LPT1=printer: expected a device path"), 2u) << run.errorOutput;
+  EXPECT_EQ(timesIn(run.errorOutput, "LABKIT_LPT1=printer: expected a device path"), 1u) << run.errorOutput;
 }
 
 TEST(SettingsReport, TerminalWaitsForAKeyBeforeTheProgramTakesTheScreen) {
@@ -77,8 +77,7 @@ TEST(SettingsReport, TerminalWaitsForAKeyBeforeTheProgramTakesTheScreen) {
   kill(run.pid(), SIGTERM);
   ASSERT_NE(run.waitExit(), -1);
   EXPECT_FALSE(run.screen().alternateScreen());
-  std::string afterTheScreen = run.output().substr(run.output().rfind("\x1b[?1049l"));
-  EXPECT_NE(afterTheScreen.find(message), std::string::npos) << afterTheScreen;
+  EXPECT_EQ(timesIn(run.output(), message), 1u) << run.output();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct GraphicsScreen {
 };
 
 const std::vector<std::pair<std::string, std::string>> benchBox = {
-    {"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_LPT2", ""}, {"LABKIT_LPT3", ""}, {"LABKIT_LPT4", ""}};
+    {"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_LPT4", ""}};
 
 const GraphicsScreen screens[] = {
     {"iokasse-menu", LABKIT_IOKASSE, "idle\ntype  \nidle\nsnap screen\n", {" "}, benchBox},

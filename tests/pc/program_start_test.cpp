@@ -43,11 +43,11 @@ int bodyThatSaysSo() {
   return 0;
 }
 
-TEST(ProgramStart, ProblemsOfTheStartAreToldBeforeTheScreenIsTakenAndAgainAtTheEnd) {
+TEST(ProgramStart, ProblemsOfTheStartAreToldOnceBeforeTheScreenIsTaken) {
   std::string written = stderrOfProgram(
       [] { pc::atProgramStart([] { pc::reportSettingProblem("LABKIT_COM1=printer: no such thing."); }); },
       bodyThatSaysSo);
-  EXPECT_EQ(written, "LABKIT_COM1=printer: no such thing.\nbody\nLABKIT_COM1=printer: no such thing.\n");
+  EXPECT_EQ(written, "LABKIT_COM1=printer: no such thing.\nbody\n");
 }
 
 TEST(ProgramStart, ProblemFoundWhileTheScreenIsTakenIsToldOnceAtTheEnd) {
@@ -66,7 +66,7 @@ TEST(ProgramStart, BusyUnitOutOfRangeIsToldAndTheDefaultUsed) {
     });
     std::string message = std::string("LABKIT_BUSY_UNIT_NS=") + bad +
                           ": not a whole number of nanoseconds from 0 to 1000000; the default 10000 is used.\n";
-    EXPECT_EQ(written, message + "unit 10000\n" + message);
+    EXPECT_EQ(written, message + "unit 10000\n");
   }
   EXPECT_EQ(stderrOfProgram([] { setenv("LABKIT_BUSY_UNIT_NS", "2500", 1); }, [] {
               std::fprintf(stderr, "unit %lld\n", static_cast<long long>(pc::busyUnitNs()));
@@ -75,7 +75,7 @@ TEST(ProgramStart, BusyUnitOutOfRangeIsToldAndTheDefaultUsed) {
             "unit 2500\n");
 }
 
-TEST(ProgramStart, ScreenSettingsThatCannotBeUsedAreToldAtTheStartAndAtTheEnd) {
+TEST(ProgramStart, ScreenSettingsThatCannotBeUsedAreToldOnceAtTheStart) {
   struct Case {
     const char* variable;
     const char* value;
@@ -88,7 +88,7 @@ TEST(ProgramStart, ScreenSettingsThatCannotBeUsedAreToldAtTheStartAndAtTheEnd) {
     std::string written = stderrOfProgram([&c] { setenv(c.variable, c.value, 1); }, bodyThatSaysSo);
     const std::string told = std::string(c.variable) + "=" + c.value + ": not ";
     EXPECT_EQ(written.find(told), 0u) << written;
-    EXPECT_NE(written.find("\nbody\n" + told), std::string::npos) << written;
+    EXPECT_EQ(written.find(told, 1), std::string::npos) << written;
   }
 }
 
