@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -170,14 +171,17 @@ class TerminalPresenter final : public Presenter {
 
   // The picture keeps off the last row: a picture that reaches it would scroll the terminal.
   std::string pixelChanges(const VideoAdapter& v) {
-    const PictureArea area = pixelArea(pictureArea(v, TerminalGrid{grid_.columns, grid_.rows - 1, cellAspect()}), cell_.height);
-    PixelFrame next = pixelFrameOf(v, area, cell_.width, cell_.height);
-    std::string out = encodePixelChanges(*protocol_, shownPixels_ ? &*shownPixels_ : nullptr, next);
+    PixelFrame next = pixelFrameOf(v, grid_.columns, grid_.rows - 1, cell_.width, cell_.height);
+    std::string out = encodePixelChanges(*protocol_, shownPixels_ ? &*shownPixels_ : nullptr, next, pictureLimit());
     shownPixels_ = std::move(next);
     return out;
   }
 
-  double cellAspect() const { return static_cast<double>(cell_.height) / cell_.width; }
+  // Only sixel terminals are known to refuse large pictures.
+  PictureLimit pictureLimit() const {
+    if (protocol_ != PixelProtocol::Sixel) return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    return limit_;
+  }
 
   bool showsPixels(const VideoAdapter& v) {
     if (!isGraphicsMode(v)) return false;
@@ -191,6 +195,7 @@ class TerminalPresenter final : public Presenter {
     const GraphicsAnswer answer = askTerminal(fd_, answerTimeoutMs);
     protocol_ = answer.protocol;
     if (answer.cell) cell_ = *answer.cell;
+    if (answer.limit) limit_ = *answer.limit;
     append(decoder_.feed(answer.otherBytes, Clock::now()));
   }
 
@@ -245,6 +250,7 @@ class TerminalPresenter final : public Presenter {
   GraphicsChoice graphics_;
   std::optional<PixelProtocol> protocol_;
   CellPixels cell_{8, 16};  // until the terminal tells
+  PictureLimit limit_;      // where the terminal does not tell, what xterm shows by default
   bool showingPixels_ = false;
   std::optional<PixelFrame> shownPixels_;
   Pen pen_;

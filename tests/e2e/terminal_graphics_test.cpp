@@ -144,7 +144,7 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
       PtyProgram run(screen.program, environment, 80, 25, 10, 20);
       ASSERT_TRUE(run.started());
       typeKeys(run, screen);
-      // The picture covers 80x24 cells of 10x20 pixels.
+      // The picture lies at 4:3 in the middle of 80x24 cells of 10x20 pixels.
       labkit_test::PictureTerminal terminal(80, 25, 10, 20);
       std::size_t fed = 0;
       int wrong = -1;
@@ -152,9 +152,9 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
         terminal.feed(std::string_view(run.output()).substr(fed));
         fed = run.output().size();
         const labkit_test::Canvas& canvas = terminal.canvas();
-        const auto painted = std::count(canvas.painted.begin(), canvas.painted.begin() + 800 * 480, true);
-        wrong = 800 * 480 - static_cast<int>(painted) +
-                differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance);
+        int unpainted = 0;
+        for (int y = 0; y < 480; ++y) unpainted += static_cast<int>(std::count(canvas.painted.begin() + y * 800 + 80, canvas.painted.begin() + y * 800 + 720, false));
+        wrong = unpainted + differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 80, 0, 640, 480, picture, tolerance);
         return wrong == 0;
       }, busyMachineMs);
       EXPECT_EQ(wrong, 0);

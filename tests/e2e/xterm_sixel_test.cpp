@@ -39,13 +39,13 @@ std::vector<std::pair<std::string, std::string>> xtermEnvironment(const std::str
   return {{"LABKIT_IOBOX", bench}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TERM", "xterm"}, {"TMUX", ""}};
 }
 
-// The picture covers 80x24 cells of 10x20 pixels from the top left of the text area, the screen
-// at 4:3 over it; sixel colours are given in percent. Where the window's border puts the text area
+// The picture lies at 4:3 in the middle of 80x24 cells of 10x20 pixels from the top left of the
+// text area: 640x480 from its 80th column; sixel colours are given in percent. Where the window's border puts the text area
 // is the X server's business: the best of a few places counts.
 int pixelsOff(const pc::PngPicture& shown, const pc::PngPicture& headless) {
-  int wrong = 800 * 480;
+  int wrong = 640 * 480;
   for (int top = 0; top <= 3; ++top) {
-    for (int left = 0; left <= 3; ++left) wrong = std::min(wrong, differingPixels(shown, left, top, 800, 480, headless, 3));
+    for (int left = 0; left <= 3; ++left) wrong = std::min(wrong, differingPixels(shown, 80 + left, top, 640, 480, headless, 3));
   }
   return wrong;
 }
