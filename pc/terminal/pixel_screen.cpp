@@ -52,7 +52,7 @@ PixelRect monitorShape(int width, int height) {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWidth, int cellHeight) {
+PixelFrame pixelFramePlace(int columns, int rows, int cellWidth, int cellHeight) {
   const int band = bandRows(cellHeight);
   rows -= rows % band;
   const PixelRect shape = monitorShape(columns * cellWidth, rows * cellHeight);
@@ -64,12 +64,18 @@ PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWi
   const int firstRow = std::min(shape.top / cellHeight, rows - areaRows);
   PixelFrame f{{firstColumn, firstRow, endColumn - firstColumn, areaRows}, cellWidth, cellHeight, {}, {}};
   f.picture = {shape.left - firstColumn * cellWidth, shape.top - firstRow * cellHeight, shape.width, shape.height};
+  return f;
+}
+
+PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWidth, int cellHeight) {
+  PixelFrame f = pixelFramePlace(columns, rows, cellWidth, cellHeight);
+  const PixelRect& p = f.picture;
   f.pixels.assign(static_cast<std::size_t>(f.width()) * f.height(), Rgb{});
-  const std::vector<std::uint8_t> scaled = scaledScreen(v, shape.width, shape.height);
-  for (int y = 0; y < shape.height; ++y) {
-    Rgb* out = &f.pixels[static_cast<std::size_t>(f.picture.top + y) * f.width() + f.picture.left];
-    const std::uint8_t* in = &scaled[static_cast<std::size_t>(y) * shape.width];
-    for (int x = 0; x < shape.width; ++x) out[x] = shownColour(v, in[x]);
+  const std::vector<std::uint8_t> scaled = scaledScreen(v, p.width, p.height);
+  for (int y = 0; y < p.height; ++y) {
+    Rgb* out = &f.pixels[static_cast<std::size_t>(p.top + y) * f.width() + p.left];
+    const std::uint8_t* in = &scaled[static_cast<std::size_t>(y) * p.width];
+    for (int x = 0; x < p.width; ++x) out[x] = shownColour(v, in[x]);
   }
   return f;
 }

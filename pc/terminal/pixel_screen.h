@@ -32,7 +32,10 @@ struct PixelFrame {
 // The largest 4:3 rectangle inside width x height pixels, centred.
 PixelRect monitorShape(int width, int height);
 
-// The screen at 4:3, as large as columns x rows cells allow and centred in them, black around it.
+// Where the screen goes at 4:3, as large as columns x rows cells allow and centred in them; no pixels.
+PixelFrame pixelFramePlace(int columns, int rows, int cellWidth, int cellHeight);
+
+// The screen over the frame's picture, black around it.
 PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWidth, int cellHeight);
 
 // Character rows sent as one picture: at least two, and a whole number of sixel rows (six pixels),

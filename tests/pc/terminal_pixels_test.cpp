@@ -40,6 +40,7 @@ TEST(GraphicsDetection, AnswersOfTheTerminal) {
       {"no answer yet", "q\x1b[?62;4", false, std::nullopt, "q\x1b[?62;4"},
       {"a lone Esc before the answer", "\x1b\x1b[?62;4c", true, PixelProtocol::Sixel, "\x1b"},
       {"sixel limit", "\x1b[?2;0;1000;1000S\x1b[?63;4c", true, PixelProtocol::Sixel, ""},
+      {"graphics attributes of another item", "\x1b[?1;3;0S\x1b[?63;4c", true, PixelProtocol::Sixel, ""},
   };
   for (const Case& c : cases) {
     const pc::GraphicsAnswer a = pc::readGraphicsAnswer(c.bytes);

@@ -1,0 +1,66 @@
+// Graphics screens in the terminal emulators that show pixels (xterm as a VT340 and mlterm in
+// sixels, kitty in its own pictures) at three sizes, each compared with the headless picture.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/x_terminal.h"
+
+namespace e2e {
+namespace {
+
+struct PictureScreen {
+  const char* name;
+  const char* program;
+  std::vector<std::string> keys;  // xdotool's names
+  const char* headlessPicture;    // in expected/
+};
+
+const std::vector<std::string> loopsimTour = {"Return", "0", "i", "n"};
+
+const PictureScreen pictureScreens[] = {
+    {"iokasseMenu", LABKIT_IOKASSE, {"space"}, "iokasse/menu.png"},
+    {"loopsimRun", LABKIT_LOOPSIM, loopsimTour, "loopsim/tour-first-order.png"},
+    {"measimGraph", LABKIT_MEASIM, {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
+     "measim/defaults.png"},
+};
+
+const TerminalKind terminalKinds[] = {
+    {"xterm", 80, 25}, {"xterm", 120, 40}, {"xterm", 160, 50},
+    {"mlterm", 80, 25}, {"mlterm", 120, 40}, {"mlterm", 160, 50},
+    {"kitty", 80, 25}, {"kitty", 120, 40}, {"kitty", 160, 50},
+};
+
+using Case = std::tuple<TerminalKind, PictureScreen>;
+
+void PrintTo(const PictureScreen& screen, std::ostream* out) { *out << screen.name; }
+
+class RealTerminal : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealTerminal, ScreenLooksAsTheHeadlessPictureScaled) {
+  const auto& [kind, screen] = GetParam();
+  if (std::string missing = missingFor(kind); !missing.empty()) GTEST_SKIP() << missing;
+  const pc::PngPicture headless = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/" + screen.headlessPicture);
+  ASSERT_TRUE(headless.error.empty()) << headless.error;
+  const std::string name = std::string(kind.name) + "-" + std::to_string(kind.columns) + "-" + screen.name;
+  DrivenTerminal terminal(freshDir("real-terminal-" + name), screen.program, kind,
+                          {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}});
+  ASSERT_TRUE(terminal.started()) << terminal.end().errorOutput;
+  ASSERT_TRUE(terminal.waitForFirstScreen()) << "the program never drew";
+  for (const std::string& key : screen.keys) terminal.pressAndWaitForChange(key);
+  // Sixels give colours in percent.
+  terminal.expectPicture(headless, 3);
+  const RunResult result = terminal.end();
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  const TerminalKind& kind = std::get<0>(info.param);
+  return std::string(kind.name) + std::to_string(kind.columns) + "x" + std::to_string(kind.rows) + "_" +
+         std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RealTerminal,
+                         ::testing::Combine(::testing::ValuesIn(terminalKinds), ::testing::ValuesIn(pictureScreens)),
+                         caseName);
+
+}  // namespace
+}  // namespace e2e
