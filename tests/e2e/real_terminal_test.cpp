@@ -16,9 +16,16 @@ struct PictureScreen {
 
 const std::vector<std::string> loopsimTour = {"Return", "0", "i", "n"};
 
+std::vector<std::string> afterTour(const std::vector<std::string>& keys) {
+  std::vector<std::string> all = loopsimTour;
+  all.insert(all.end(), keys.begin(), keys.end());
+  return all;
+}
+
 const PictureScreen pictureScreens[] = {
     {"iokasseMenu", LABKIT_IOKASSE, {"space"}, "iokasse/menu.png"},
     {"loopsimRun", LABKIT_LOOPSIM, loopsimTour, "loopsim/tour-first-order.png"},
+    {"loopsimHelp", LABKIT_LOOPSIM, afterTour({"F1"}), "loopsim/tour-help.png"},
     {"measimGraph", LABKIT_MEASIM, {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
      "measim/defaults.png"},
 };
