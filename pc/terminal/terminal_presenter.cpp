@@ -99,7 +99,8 @@ class TerminalPresenter final : public Presenter {
 
   void show(const VideoAdapter& v) override {
     if (takeTerminalResized()) fullRedraw_ = true;
-    if (showsPixels(v) != showingPixels_) fullRedraw_ = true;
+    // A text screen covers less of a large terminal than the graphics screen before it.
+    if (showsPixels(v) != showingPixels_ || isGraphicsMode(v) != showingGraphics_) fullRedraw_ = true;
     if (fullRedraw_) {
       redraw(v);
     } else if (!tooSmall_ && v.changes != shownChanges_) {
@@ -143,6 +144,7 @@ class TerminalPresenter final : public Presenter {
     const TerminalSize size = terminalSize(fd_).value_or(TerminalSize{textColumns, textRows});
     tooSmall_ = size.columns < textColumns || size.rows < textRows;
     showingPixels_ = showsPixels(v);
+    showingGraphics_ = isGraphicsMode(v);
     std::string out = protocol_ == PixelProtocol::Kitty ? std::string(deleteKittyImages) : std::string();
     if (tooSmall_) {
       writeAll(fd_, out + tooSmallMessage(size));
@@ -252,6 +254,7 @@ class TerminalPresenter final : public Presenter {
   CellPixels cell_{8, 16};  // until the terminal tells
   PictureLimit limit_;      // where the terminal does not tell, what xterm shows by default
   bool showingPixels_ = false;
+  bool showingGraphics_ = false;
   std::optional<PixelFrame> shownPixels_;
   Pen pen_;
   std::uint64_t shownChanges_ = 0;

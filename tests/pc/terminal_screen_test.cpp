@@ -160,6 +160,37 @@ TEST_F(DrawnTexts, TextsOnOneTerminalRowGetRowsOfTheirOwnInTheirOrder) {
   EXPECT_EQ(find(s, "ved siden af"), std::make_pair(50, find(s, lines[0]).second));
 }
 
+// A box of lines near the bottom, and a status line below it: the box's lines make room upwards,
+// so that the status line keeps the last row. More lines than rows: the last are left out whole.
+TEST_F(DrawnTexts, CrowdedLinesKeepTheirOrderAndTheLastRow) {
+  for (const int count : {12, 40}) {
+    SCOPED_TRACE(count);
+    filledBar(0, 0, 639, 479, 0);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+      lines.push_back("Linje " + std::to_string(i));
+      text(200, 460 - 11 * (count - i), 14, lines.back());
+    }
+    text(200, 460, 15, "Skala: n:1");
+    text(580, 460, 15, "n=14");
+    pc::Screen s = pc::screenOfAdapter(pc::video());
+    if (count < 24) {
+      EXPECT_EQ(find(s, "Skala: n:1").second, 24);
+      EXPECT_EQ(find(s, "n=14"), std::make_pair(72, 24));
+    }
+    int previousRow = -1;
+    int shown = 0;
+    for (const std::string& line : lines) {
+      const int row = find(s, line + " ").second;  // whole, not run into another
+      if (row < 0) continue;
+      EXPECT_GT(row, previousRow) << line;
+      previousRow = row;
+      ++shown;
+    }
+    EXPECT_EQ(shown, std::min(count, 25));
+  }
+}
+
 TEST_F(DrawnTexts, MagnifiedAndCursorTextsShowToo) {
   pc::setTextMagnification(2);
   text(0, 0, 10, "STOR");

@@ -1,0 +1,140 @@
+// Graphics screens in symbols, as tmux shows them: every text of the headless screen is on the
+// pane, in its own row, in the order of the screen, and a one-pixel trace stays one line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <tuple>
+#include <thread>
+
+#include "tests/e2e/headless_texts.h"
+#include "tests/e2e/x_display.h"
+
+namespace e2e {
+namespace {
+
+// How long a screen may take to show in full on a busy machine.
+constexpr int busyMachineMs = 15000;
+
+struct Size {
+  int columns;
+  int rows;
+};
+const Size allSizes[] = {{80, 25}, {120, 40}, {160, 50}};
+
+struct SymbolScreen {
+  const char* name;
+  const char* program;
+  const char* script;             // the headless run, ending with "snap screen"
+  std::vector<std::string> keys;  // tmux's names
+  int fewestRows = 25;            // the texts of some screens need more rows than 25
+};
+
+const SymbolScreen symbolScreens[] = {
+    {"iokasseMenu", LABKIT_IOKASSE, "idle\ntype  \nidle\nsnap screen\n", {"Space"}},
+    {"loopsimParameters", LABKIT_LOOPSIM,
+     "idle\ntype \\r\nidle\ntype 0\nidle\ntype i\nidle\ntype n\nidle\ntype ?\nidle\nsnap screen\n", {"Enter", "0", "i", "n", "?"}},
+    {"loopsimLegend", LABKIT_LOOPSIM,
+     "idle\ntype \\r\nidle\ntype 0\nidle\ntype i\nidle\ntype n\nidle\nkey F2\nidle\nsnap screen\n", {"Enter", "0", "i", "n", "F2"}},
+    {"loopsimHelp", LABKIT_LOOPSIM,
+     "idle\ntype \\r\nidle\ntype 0\nidle\ntype i\nidle\ntype n\nidle\nkey F1\nidle\nsnap screen\n", {"Enter", "0", "i", "n", "F1"}, 40},
+    {"measimGraph", LABKIT_MEASIM, "idle\ntype \\r\\r\\r\\r\\r\\r\\r\nidle\ntype \\r\nidle\nsnap screen\n",
+     {"Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter"}},
+};
+
+const std::vector<std::pair<std::string, std::string>> benchBox = {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}};
+
+// A program in a tmux session of its own, on a server of its own.
+class TmuxRun {
+ public:
+  TmuxRun(const std::filesystem::path& dir, const std::string& program, Size size) : socket_((dir / "tmux").string()) {
+    std::string command = "env LABKIT_SCREEN=terminal LABKIT_TERMINAL_GRAPHICS= COLORTERM=truecolor";
+    for (const auto& [name, value] : benchBox) command += " " + name + "='" + value + "'";
+    ok_ = tmux("new-session -d -x " + std::to_string(size.columns) + " -y " + std::to_string(size.rows) + " \"" +
+               command + " " + program + "\"") == 0;
+  }
+  ~TmuxRun() { tmux("kill-server"); }
+  bool started() const { return ok_; }
+  void press(const std::string& key) const { EXPECT_EQ(tmux("send-keys " + key), 0) << key; }
+  std::vector<std::string> pane() const {
+    const std::string file = socket_ + ".pane";
+    std::vector<std::string> rows;
+    if (tmux("capture-pane -p > '" + file + "'") != 0) return rows;
+    std::istringstream lines(readFile(file));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
+  }
+
+ private:
+  int tmux(const std::string& command) const { return std::system(("tmux -S '" + socket_ + "' " + command).c_str()); }
+  std::string socket_;
+  bool ok_ = false;
+};
+
+// Where each text stands on the pane, looked for in the screen's order: texts of one line of the
+// screen on one row, left to right, and every later line on a later row. Empty when all are there.
+std::string misplaced(const std::vector<ScreenText>& texts, const std::vector<std::string>& pane) {
+  int row = -1;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool sameLine = i > 0 && texts[i].y == texts[i - 1].y;
+    std::size_t found = std::string::npos;
+    int at = sameLine ? row : row + 1;
+    for (; at < static_cast<int>(pane.size()) && found == std::string::npos; ++at) {
+      found = pane[static_cast<std::size_t>(at)].find(texts[i].text, sameLine && at == row ? column : 0);
+      if (sameLine && found == std::string::npos) break;
+    }
+    if (found == std::string::npos)
+      return "\"" + texts[i].text + "\" is not " + (sameLine ? "beside the text before it" : "below the line before it");
+    row = at - 1;
+    column = found + texts[i].text.size();
+  }
+  return {};
+}
+
+std::string paneText(const std::vector<std::string>& pane) {
+  std::string all;
+  for (const std::string& row : pane) all += row + "\n";
+  return all;
+}
+
+class TmuxSymbols : public ::testing::TestWithParam<std::tuple<Size, SymbolScreen>> {};
+
+TEST_P(TmuxSymbols, EveryTextInItsOwnRowAndOrder) {
+  if (std::string missing = missingCommands({"tmux"}); !missing.empty()) GTEST_SKIP() << missing;
+  const auto& [size, screen] = GetParam();
+  if (size.rows < screen.fewestRows) GTEST_SKIP() << "the screen's texts need " << screen.fewestRows << " rows";
+  const std::string name = std::string("tmux-") + screen.name + "-" + std::to_string(size.columns);
+  std::vector<ScreenText> texts = shownTexts(headlessDump(screen.program, screen.script, benchBox, name));
+  ASSERT_FALSE(texts.empty());
+  std::stable_sort(texts.begin(), texts.end(), [](const ScreenText& a, const ScreenText& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+  TmuxRun run(freshDir(name + "-pane"), screen.program, size);
+  ASSERT_TRUE(run.started());
+  for (const std::string& key : screen.keys) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    run.press(key);
+  }
+  std::string why = "nothing shown";
+  std::vector<std::string> pane;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs);
+  while (!why.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pane = run.pane();
+    why = misplaced(texts, pane);
+  }
+  EXPECT_EQ(why, "") << paneText(pane);
+}
+
+void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << 'x' << size.rows; }
+void PrintTo(const SymbolScreen& screen, std::ostream* out) { *out << screen.name; }
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Size, SymbolScreen>>& info) {
+  const Size& size = std::get<0>(info.param);
+  return std::string(std::get<1>(info.param).name) + "_" + std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TmuxSymbols, ::testing::Combine(::testing::ValuesIn(allSizes), ::testing::ValuesIn(symbolScreens)),
+                         caseName);
+
+}  // namespace
+}  // namespace e2e
