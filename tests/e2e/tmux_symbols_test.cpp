@@ -125,6 +125,31 @@ TEST_P(TmuxSymbols, EveryTextInItsOwnRowAndOrder) {
   EXPECT_EQ(why, "") << paneText(pane);
 }
 
+// What symbols draw pictures with: the half blocks and the shade.
+const char* const blockCharacters[] = {"\u2580", "\u2584", "\u258C", "\u2590", "\u2592"};
+
+// loopsim's run screen and back to its menu in a terminal larger than the text screen.
+TEST(TmuxSymbolsBack, TheTextScreenAfterAGraphicsScreenLeavesNothingOfIt) {
+  if (std::string missing = missingCommands({"tmux"}); !missing.empty()) GTEST_SKIP() << missing;
+  TmuxRun run(freshDir("tmux-back-to-text"), LABKIT_LOOPSIM, {160, 50});
+  ASSERT_TRUE(run.started());
+  for (const char* key : {"Enter", "0", "i", "n", "Escape"}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    run.press(key);
+  }
+  std::vector<std::string> pane;
+  auto menuAlone = [&] {
+    pane = run.pane();
+    const std::string all = paneText(pane);
+    const bool blocks = std::any_of(std::begin(blockCharacters), std::end(blockCharacters),
+                                    [&](const char* block) { return all.find(block) != std::string::npos; });
+    return all.find("Indtast procestype") != std::string::npos && !blocks && all.find("Skala") == std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs);
+  while (!menuAlone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(menuAlone()) << paneText(pane);
+}
+
 void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << 'x' << size.rows; }
 void PrintTo(const SymbolScreen& screen, std::ostream* out) { *out << screen.name; }
 
