@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pc/gfxtext.h"
 #include "pc/graphics.h"
 #include "pc/terminal/adapter_screen.h"
@@ -80,6 +82,34 @@ TEST_F(AdapterScreen, OnePixelTraceOnWhiteStaysVisible) {
   for (int column : {0, 40, 79}) EXPECT_EQ(s.at(column, 2), (pc::Cell{upperHalf, 0xF4})) << column;
   EXPECT_EQ(s.at(0, 0), (pc::Cell{lowerHalf, 0xF1}));
   EXPECT_EQ(s.at(1, 0), (pc::Cell{' ', 0xF0}));
+}
+
+// The oscilloscope at 80x25: a red grid on white (lines every 10 and 50 pixels) and a red sine over
+// it. The trace shows in bright red in every column it crosses, each column's piece beside the next.
+TEST_F(AdapterScreen, TraceOverAGridOfItsColourStaysOneLine) {
+  graphics(pc::VideoMode::Ega640x350);
+  for (int y = 100; y < 300; ++y) {
+    for (int x = 75; x < 575; ++x) setPixel(x, y, (y - 100) % 10 == 0 || (x - 75) % 50 == 0 ? 4 : 15);
+  }
+  int last = 200;
+  for (int x = 76; x < 574; ++x) {
+    const int y = 200 + static_cast<int>(std::lround(45 * std::sin((x - 76) * 0.0314)));
+    for (int between = std::min(last, y); between <= std::max(last, y); ++between) setPixel(x, between, 4);
+    last = y;
+  }
+  pc::Screen s = pc::screenOfAdapter(v);
+  std::vector<int> previous;
+  for (int column = 10; column < 71; ++column) {
+    std::vector<int> rows;
+    for (int row = 0; row < 25; ++row) {
+      if ((s.at(column, row).attr & 15) == 12) rows.push_back(row);
+    }
+    ASSERT_FALSE(rows.empty()) << "column " << column;
+    if (!previous.empty()) {
+      EXPECT_TRUE(rows.front() <= previous.back() + 1 && rows.back() >= previous.front() - 1) << "column " << column;
+    }
+    previous = rows;
+  }
 }
 
 TEST_F(AdapterScreen, FourColourModeShowsItsPalette) {
