@@ -5,6 +5,7 @@
 #include "pc/gfxtext.h"
 #include "pc/graphics.h"
 #include "pc/terminal/adapter_screen.h"
+#include "pc/text.h"
 
 namespace {
 
@@ -218,6 +219,24 @@ TEST_F(DrawnTexts, CrowdedLinesKeepTheirOrderAndTheLastRow) {
       ++shown;
     }
     EXPECT_EQ(shown, std::min(count, 25));
+  }
+}
+
+// Lines written at the cursor scroll the graphics screen up, as dmmintro's text does: the lines
+// still on the screen are read where they went, in order, and those scrolled off are gone.
+TEST_F(DrawnTexts, LinesThatScrollUpAreReadWhereTheyWent) {
+  for (int i = 0; i < 40; ++i) {
+    pc::write("Linje " + std::to_string(i) + " af teksten");
+    pc::writeLn();
+  }
+  pc::Screen s = pc::screenOfAdapter(pc::video(), {80, 40});
+  EXPECT_EQ(find(s, "Linje 0 af").first, -1);
+  int previousRow = -1;
+  for (int i = 20; i < 40; ++i) {
+    const auto [column, row] = find(s, "Linje " + std::to_string(i) + " af teksten");
+    EXPECT_EQ(column, 0) << i;
+    EXPECT_GT(row, previousRow) << i;
+    previousRow = row;
   }
 }
 
