@@ -150,6 +150,24 @@ TEST(TmuxSymbolsBack, TheTextScreenAfterAGraphicsScreenLeavesNothingOfIt) {
   EXPECT_TRUE(menuAlone()) << paneText(pane);
 }
 
+// dmmintro's text about the maker, written line by line and scrolled up, reads as text.
+TEST(TmuxSymbolsScroll, DmmintrosScrollingTextReadsAsText) {
+  if (std::string missing = missingCommands({"tmux"}); !missing.empty()) GTEST_SKIP() << missing;
+  TmuxRun run(freshDir("tmux-dmmintro-scroll"), LABKIT_DMMINTRO, {80, 25});
+  ASSERT_TRUE(run.started());
+  // Lines near the end, which the screen has scrolled up by the time the next one is written.
+  const std::vector<std::string> lines = {"Ask your dealer for the full catalogue", "of meters, probes, adapters and cables."};
+  std::vector<std::string> pane;
+  auto readable = [&] {
+    pane = run.pane();
+    const auto first = std::find_if(pane.begin(), pane.end(), [&](const std::string& row) { return row.find(lines[0]) != std::string::npos; });
+    return std::find_if(first, pane.end(), [&](const std::string& row) { return row.find(lines[1]) != std::string::npos; }) != pane.end();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs + 15000);
+  while (!readable() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(readable()) << paneText(pane);
+}
+
 void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << 'x' << size.rows; }
 void PrintTo(const SymbolScreen& screen, std::ostream* out) { *out << screen.name; }
 
