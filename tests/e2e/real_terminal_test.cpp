@@ -2,6 +2,7 @@
 // sixels, kitty in its own pictures) at three sizes, each compared with the headless picture.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/steady_bench.h"
 #include "tests/e2e/x_terminal.h"
 
 namespace e2e {
@@ -24,6 +25,9 @@ std::vector<std::string> afterTour(const std::vector<std::string>& keys) {
 
 const PictureScreen pictureScreens[] = {
     {"iokasseMenu", LABKIT_IOKASSE, {"space"}, "iokasse/menu.png"},
+    {"iokassePt100", LABKIT_IOKASSE, {"space", "N"}, "iokasse/pt100.png"},
+    {"iokasseTemperatures", LABKIT_IOKASSE, {"space", "T"}, "iokasse/temperature-16.png"},
+    {"iokasseOhmsLaw", LABKIT_IOKASSE, {"space", "G"}, "iokasse/ohms-law.png"},
     {"loopsimRun", LABKIT_LOOPSIM, loopsimTour, "loopsim/tour-first-order.png"},
     {"loopsimHelp", LABKIT_LOOPSIM, afterTour({"F1"}), "loopsim/tour-help.png"},
     {"measimGraph", LABKIT_MEASIM, {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
@@ -48,8 +52,11 @@ TEST_P(RealTerminal, ScreenLooksAsTheHeadlessPictureScaled) {
   const pc::PngPicture headless = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/" + screen.headlessPicture);
   ASSERT_TRUE(headless.error.empty()) << headless.error;
   const std::string name = std::string(kind.name) + "-" + std::to_string(kind.columns) + "-" + screen.name;
-  DrivenTerminal terminal(freshDir("real-terminal-" + name), screen.program, kind,
-                          {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}});
+  const std::filesystem::path dir = freshDir("real-terminal-" + name);
+  writeFile(dir / "bench.txt", steadyBench());
+  DrivenTerminal terminal(dir / "terminal", screen.program, kind,
+                          {{"LABKIT_IOBOX", (dir / "bench.txt").string()}, {"LABKIT_LPT1", ""},
+                           {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}});
   ASSERT_TRUE(terminal.started()) << terminal.end().errorOutput;
   ASSERT_TRUE(terminal.waitForFirstScreen()) << "the program never drew";
   for (const std::string& key : screen.keys) terminal.pressAndWaitForChange(key);
