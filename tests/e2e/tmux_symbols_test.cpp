@@ -56,10 +56,11 @@ class TmuxRun {
   ~TmuxRun() { tmux("kill-server"); }
   bool started() const { return ok_; }
   void press(const std::string& key) const { EXPECT_EQ(tmux("send-keys " + key), 0) << key; }
-  std::vector<std::string> pane() const {
+  // The pane's rows, with their colours as escape sequences when asked.
+  std::vector<std::string> pane(bool colours = false) const {
     const std::string file = socket_ + ".pane";
     std::vector<std::string> rows;
-    if (tmux("capture-pane -p > '" + file + "'") != 0) return rows;
+    if (tmux(std::string("capture-pane -p") + (colours ? " -e" : "") + " > '" + file + "'") != 0) return rows;
     std::istringstream lines(readFile(file));
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     return rows;
@@ -166,6 +167,70 @@ TEST(TmuxSymbolsScroll, DmmintrosScrollingTextReadsAsText) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs + 15000);
   while (!readable() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(readable()) << paneText(pane);
+}
+
+// The columns of a captured row (with its colour sequences) whose characters are in the colour.
+std::vector<int> columnsInColour(const std::string& row, const std::string& colour) {
+  std::vector<int> columns;
+  bool inColour = false;
+  int column = 0;
+  for (std::size_t at = 0; at < row.size();) {
+    if (row[at] == '\x1b') {
+      const std::size_t end = row.find('m', at);
+      if (end == std::string::npos) break;
+      const std::string sequence = row.substr(at + 2, end - at - 2);
+      if (sequence.find("38;") != std::string::npos || sequence == "0" || sequence == "39" || sequence.empty())
+        inColour = sequence.find("38;2;" + colour) != std::string::npos;
+      at = end + 1;
+      continue;
+    }
+    if ((static_cast<unsigned char>(row[at]) & 0xC0) != 0x80) {
+      if (inColour) columns.push_back(column);
+      ++column;
+    }
+    ++at;
+  }
+  return columns;
+}
+
+// The oscilloscope at 80x25, its trace over a grid of the same red: the trace shows in bright red
+// (255, 85, 85) in every column of the window, each column's piece touching the next one's.
+TEST(TmuxSymbolsScope, TheTraceIsOneLineOverTheGrid) {
+  if (std::string missing = missingCommands({"tmux"}); !missing.empty()) GTEST_SKIP() << missing;
+  TmuxRun run(freshDir("tmux-scope"), LABKIT_IOKASSE, {80, 25});
+  ASSERT_TRUE(run.started());
+  for (const char* key : {"Space", "5"}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    run.press(key);
+  }
+  // Where the trace breaks off; empty when it runs through.
+  auto traceBreak = [&]() -> std::string {
+    const std::vector<std::string> pane = run.pane(true);
+    std::vector<std::pair<int, int>> rowsOf(80, {99, -1});  // each column's first and last row of the trace
+    for (int row = 0; row < static_cast<int>(pane.size()); ++row) {
+      for (int column : columnsInColour(pane[static_cast<std::size_t>(row)], "255;85;85")) {
+        if (column >= 80) continue;
+        auto& [first, last] = rowsOf[static_cast<std::size_t>(column)];
+        first = std::min(first, row);
+        last = std::max(last, row);
+      }
+    }
+    // The window's columns, but its two edges.
+    for (int column = 11; column < 70; ++column) {
+      const auto [first, last] = rowsOf[static_cast<std::size_t>(column)];
+      if (last < 0) return "no trace in column " + std::to_string(column);
+      const auto [before, beforeLast] = rowsOf[static_cast<std::size_t>(column - 1)];
+      if (column > 11 && (first > beforeLast + 1 || last < before - 1)) return "a gap before column " + std::to_string(column);
+    }
+    return {};
+  };
+  std::string why = traceBreak();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs);
+  while (!why.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    why = traceBreak();
+  }
+  EXPECT_EQ(why, "") << paneText(run.pane());
 }
 
 void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << 'x' << size.rows; }
