@@ -76,5 +76,33 @@ INSTANTIATE_TEST_SUITE_P(Screens, RealTerminal,
                          ::testing::Combine(::testing::ValuesIn(terminalKinds), ::testing::ValuesIn(pictureScreens)),
                          caseName);
 
+// loopsim's run screen and back to its menu, in a terminal larger than the text screen: beyond the
+// text screen's 80x25 cells, nothing of the picture is left.
+class RealTerminalBack : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealTerminalBack, TheTextScreenAfterAGraphicsScreenLeavesNothingOfIt) {
+  const TerminalKind kind{GetParam(), 120, 40};
+  if (std::string missing = missingFor(kind); !missing.empty()) GTEST_SKIP() << missing;
+  DrivenTerminal terminal(freshDir(std::string("real-terminal-back-") + kind.name), LABKIT_LOOPSIM, kind,
+                          {{"LABKIT_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}});
+  ASSERT_TRUE(terminal.started()) << terminal.end().errorOutput;
+  ASSERT_TRUE(terminal.waitForFirstScreen()) << "the program never drew";
+  for (const char* key : {"Return", "0", "i", "n", "Escape"}) terminal.pressAndWaitForChange(key);
+  const bool clean = terminal.waitForScreen([&](const pc::PngPicture& shown) {
+    const int textRight = 80 * (shown.width / kind.columns);
+    const int textBottom = 25 * (shown.height / kind.rows);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = y < textBottom ? textRight : 0; x < shown.width; ++x) {
+        if (!(shown.pixels[static_cast<std::size_t>(y) * shown.width + x] == pc::Rgb{})) return false;
+      }
+    }
+    return true;
+  });
+  EXPECT_TRUE(clean) << "the picture shows beside or below the text screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalBack, ::testing::Values("xterm", "mlterm", "kitty"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace e2e
