@@ -79,8 +79,7 @@ constexpr int cellWidth = 10;
 constexpr int cellHeight = 20;
 
 pc::PixelFrame frameOfScreen() {
-  const pc::PictureArea area = pc::pixelArea(pc::pictureArea(pc::video(), {80, 24, 2.0}), cellHeight);
-  return pc::pixelFrameOf(pc::video(), area, cellWidth, cellHeight);
+  return pc::pixelFrameOf(pc::video(), 80, 24, cellWidth, cellHeight);
 }
 
 // The oscilloscope's window (500x200 at 75,100 on white) with a sine trace of 500 points; points

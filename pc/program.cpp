@@ -51,6 +51,7 @@ struct ProgramState {
   std::array<Cell, textColumns * textRows> quietCells{};
   std::uint64_t quietActivity = 0;
   std::uint64_t outsideSeen = 0;
+  std::string noWindow;  // why the program draws in the terminal, told again at the end
 };
 
 ProgramState& state() {
@@ -90,6 +91,11 @@ std::string screenChoice(ScreenKind kind) {
   return choice;
 }
 
+// For a program started where it can show nothing, as from a service or a cron job.
+const std::string noScreenAdvice =
+    "start the program in a terminal or on a display, or set LABKIT_SCREEN=headless (with LABKIT_KEYS for its keys) "
+    "to run it without a screen";
+
 std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
   std::string choice = screenChoice(kind);
   std::string whyNot;
@@ -99,11 +105,14 @@ std::unique_ptr<Presenter> choosePresenter(ScreenKind kind) {
   } else if (choice == "window") {
     p = makeWindowPresenter(whyNot);
     if (!p) {
-      std::fprintf(stderr, "No window: %s; using the terminal.\n", whyNot.c_str());
+      state().noWindow = "No window: " + whyNot + "; using the terminal.";
+      std::fprintf(stderr, "%s\n", state().noWindow.c_str());
       p = makeTerminalPresenter(whyNot);
+      if (!p) whyNot += "; " + noScreenAdvice;
     }
   } else if (choice == "terminal") {
     p = makeTerminalPresenter(whyNot);
+    if (!p) whyNot += "; " + noScreenAdvice;
   } else {
     whyNot = "LABKIT_SCREEN must be terminal, window or headless, not \"" + choice + "\"";
   }
@@ -176,6 +185,8 @@ int runProgram(ScreenKind kind, int argc, char** argv, const std::function<int()
   runCleanups();
   closePresenter();
   removeExitSignals();
+  // The terminal's alternate screen hid the line that was written before it.
+  if (!s.noWindow.empty()) std::fprintf(stderr, "%s\n", s.noWindow.c_str());
   tellUntoldSettingProblems();
   if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return code;

@@ -65,6 +65,14 @@ void scrollPixelCells(VideoAdapter& v, const TextWindow& w) {
     std::copy(from, from + width, v.pixels.begin() + y * v.width + left);
   }
   fillPixelCells(v, w.bottom, w.left, w.right);
+  // The texts in the window go up with their pixels; the top row's are gone.
+  const int top = w.top * height;
+  const int end = (w.bottom + 1) * height;
+  std::erase_if(v.drawnTexts, [&](DrawnText& t) {
+    if (t.x < left || t.x >= left + width || t.y < top || t.y >= end) return false;
+    t.y -= height;
+    return t.y < top;
+  });
 }
 
 void fillCells(int row, int fromColumn, int toColumn) {

@@ -53,6 +53,14 @@ void takeSequence(std::string_view seq, GraphicsAnswer& answer) {
     }
     return;
   }
+  // The graphics attributes' answer: the sixel picture's size is item 2, status 0, width, height.
+  // Some terminals answer for another item, or with an error; no answer of them is a key.
+  if (seq.starts_with("\x1b[?") && seq.ends_with('S')) {
+    const std::vector<int> values = numbers(seq.substr(3, seq.size() - 4));
+    if (values.size() == 4 && values[0] == 2 && values[1] == 0 && values[2] > 0 && values[3] > 0)
+      answer.limit = PictureLimit{values[2], values[3]};
+    return;
+  }
   if (seq.starts_with("\x1b[6;") && seq.ends_with('t')) {
     const std::vector<int> size = numbers(seq.substr(4, seq.size() - 5));
     if (size.size() == 2 && size[0] > 0 && size[1] > 0) answer.cell = CellPixels{size[1], size[0]};

@@ -17,8 +17,10 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // What the environment alone tells; chosen is false when the terminal must be asked.
 GraphicsChoice graphicsFromEnvironment(const EnvironmentLookup& lookup);
 
-// Kitty graphics query, cell size in pixels, primary device attributes: every terminal answers the last.
-inline constexpr std::string_view graphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// Kitty graphics query, cell size in pixels, the largest sixel picture, primary device attributes:
+// every terminal answers the last.
+inline constexpr std::string_view graphicsQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;1;0S\x1b[c";
 
 struct CellPixels {
   int width = 0;
@@ -29,6 +31,7 @@ struct GraphicsAnswer {
   bool complete = false;  // the device attributes came, so nothing more will
   std::optional<PixelProtocol> protocol;
   std::optional<CellPixels> cell;
+  std::optional<PictureLimit> limit;
   std::string otherBytes;  // keys typed meanwhile, in their order
 };
 

@@ -19,6 +19,12 @@ struct GraphicsChoice {
 };
 GraphicsChoice graphicsSetting(std::string_view text);
 
+// The largest picture a terminal shows (xterm shows none larger than its maxGraphicSize).
+struct PictureLimit {
+  int width = 1000;
+  int height = 1000;
+};
+
 // RGB pixels, row by row, of exactly columns x cellWidth by rows x cellHeight, so that nothing
 // is resampled on the way.
 struct PixelBlock {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "pc/terminal/picture_scale.h"
+
 namespace pc {
 namespace {
 
@@ -40,32 +42,50 @@ int bandRows(int cellHeight) {
   return rows == 1 ? 2 : rows;
 }
 
-PictureArea pixelArea(PictureArea area, int cellHeight) {
-  const int spare = area.rows % bandRows(cellHeight);
-  area.rows -= spare;
-  area.top += spare / 2;
-  return area;
+PixelRect monitorShape(int width, int height) {
+  int w = width;
+  int h = w * 3 / 4;
+  if (h > height) {
+    h = height;
+    w = h * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-PixelFrame pixelFrameOf(const VideoAdapter& v, PictureArea area, int cellWidth, int cellHeight) {
-  PixelFrame f{area, cellWidth, cellHeight, {}};
-  const int width = f.width();
-  const int height = f.height();
-  f.pixels.resize(static_cast<std::size_t>(width) * height);
-  std::vector<int> sourceX(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) sourceX[static_cast<std::size_t>(x)] = x * v.width / width;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* source = &v.pixels[static_cast<std::size_t>(y * v.height / height) * v.width];
-    Rgb* out = &f.pixels[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width; ++x) out[x] = shownColour(v, source[sourceX[static_cast<std::size_t>(x)]]);
+PixelFrame pixelFramePlace(int columns, int rows, int cellWidth, int cellHeight) {
+  const int band = bandRows(cellHeight);
+  rows -= rows % band;
+  const PixelRect shape = monitorShape(columns * cellWidth, rows * cellHeight);
+  // The cells the picture touches, in whole bands.
+  const int firstColumn = shape.left / cellWidth;
+  const int endColumn = (shape.left + shape.width + cellWidth - 1) / cellWidth;
+  const int touchedRows = (shape.top + shape.height + cellHeight - 1) / cellHeight - shape.top / cellHeight;
+  const int areaRows = std::min(rows, (touchedRows + band - 1) / band * band);
+  const int firstRow = std::min(shape.top / cellHeight, rows - areaRows);
+  PixelFrame f{{firstColumn, firstRow, endColumn - firstColumn, areaRows}, cellWidth, cellHeight, {}, {}};
+  f.picture = {shape.left - firstColumn * cellWidth, shape.top - firstRow * cellHeight, shape.width, shape.height};
+  return f;
+}
+
+PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWidth, int cellHeight) {
+  PixelFrame f = pixelFramePlace(columns, rows, cellWidth, cellHeight);
+  const PixelRect& p = f.picture;
+  f.pixels.assign(static_cast<std::size_t>(f.width()) * f.height(), Rgb{});
+  const std::vector<std::uint8_t> scaled = scaledScreen(v, p.width, p.height);
+  for (int y = 0; y < p.height; ++y) {
+    Rgb* out = &f.pixels[static_cast<std::size_t>(p.top + y) * f.width() + p.left];
+    const std::uint8_t* in = &scaled[static_cast<std::size_t>(y) * p.width];
+    for (int x = 0; x < p.width; ++x) out[x] = shownColour(v, in[x]);
   }
   return f;
 }
 
-std::string encodePixelChanges(PixelProtocol protocol, const PixelFrame* before, const PixelFrame& after) {
+std::string encodePixelChanges(PixelProtocol protocol, const PixelFrame* before, const PixelFrame& after,
+                               PictureLimit limit) {
   if (before && !sameGeometry(*before, after)) before = nullptr;
   std::string out;
   const int band = bandRows(after.cellHeight);
+  const int pieceColumns = std::max(1, limit.width / after.cellWidth);
   for (int row = 0; row < after.area.rows; row += band) {
     const int rows = std::min(band, after.area.rows - row);
     int first = 0;
@@ -82,9 +102,10 @@ std::string encodePixelChanges(PixelProtocol protocol, const PixelFrame* before,
         }
       }
     }
-    if (last < first) continue;
-    out += cursorTo(after.area.left + first, after.area.top + row);
-    out += encodePixels(protocol, blockOf(after, first, last - first + 1, row, rows));
+    for (int from = first; from <= last; from += pieceColumns) {
+      out += cursorTo(after.area.left + from, after.area.top + row);
+      out += encodePixels(protocol, blockOf(after, from, std::min(pieceColumns, last - from + 1), row, rows));
+    }
   }
   return out;
 }

@@ -11,26 +11,40 @@
 
 namespace pc {
 
+// Pixels of a frame: the screen's picture lies at left, top.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct PixelFrame {
-  PictureArea area;
+  PictureArea area;  // the cells the frame covers, whole bands of them
   int cellWidth = 0;
   int cellHeight = 0;
+  PixelRect picture;
   std::vector<Rgb> pixels;  // area.columns * cellWidth by area.rows * cellHeight, row by row
   int width() const { return area.columns * cellWidth; }
   int height() const { return area.rows * cellHeight; }
 };
 
-// The area of whole bands.
-PictureArea pixelArea(PictureArea area, int cellHeight);
+// The largest 4:3 rectangle inside width x height pixels, centred.
+PixelRect monitorShape(int width, int height);
 
-// The screen at 4:3 over the area, each terminal pixel the colour of the screen pixel it falls on.
-PixelFrame pixelFrameOf(const VideoAdapter& v, PictureArea area, int cellWidth, int cellHeight);
+// Where the screen goes at 4:3, as large as columns x rows cells allow and centred in them; no pixels.
+PixelFrame pixelFramePlace(int columns, int rows, int cellWidth, int cellHeight);
+
+// The screen over the frame's picture, black around it.
+PixelFrame pixelFrameOf(const VideoAdapter& v, int columns, int rows, int cellWidth, int cellHeight);
 
 // Character rows sent as one picture: at least two, and a whole number of sixel rows (six pixels),
 // since a sixel picture covers no part of one.
 int bandRows(int cellHeight);
 
-// Everything of after when before is missing or differs in size; otherwise its changed bands.
-std::string encodePixelChanges(PixelProtocol protocol, const PixelFrame* before, const PixelFrame& after);
+// Everything of after when before is missing or differs in size; otherwise its changed bands. A
+// band wider than the limit goes in pieces of whole cells.
+std::string encodePixelChanges(PixelProtocol protocol, const PixelFrame* before, const PixelFrame& after,
+                               PictureLimit limit = {});
 
 }  // namespace pc

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -97,7 +98,8 @@ class TerminalPresenter final : public Presenter {
 
   void show(const VideoAdapter& v) override {
     if (takeTerminalResized()) fullRedraw_ = true;
-    if (showsPixels(v) != showingPixels_) fullRedraw_ = true;
+    // A text screen covers less of a large terminal than the graphics screen before it.
+    if (showsPixels(v) != showingPixels_ || isGraphicsMode(v) != showingGraphics_) fullRedraw_ = true;
     if (fullRedraw_) {
       redraw(v);
     } else if (!tooSmall_ && v.changes != shownChanges_) {
@@ -141,6 +143,7 @@ class TerminalPresenter final : public Presenter {
     const TerminalSize size = terminalSize(fd_).value_or(TerminalSize{textColumns, textRows});
     tooSmall_ = size.columns < textColumns || size.rows < textRows;
     showingPixels_ = showsPixels(v);
+    showingGraphics_ = isGraphicsMode(v);
     std::string out = protocol_ == PixelProtocol::Kitty ? std::string(deleteKittyImages) : std::string();
     if (tooSmall_) {
       writeAll(fd_, out + tooSmallMessage(size));
@@ -169,14 +172,17 @@ class TerminalPresenter final : public Presenter {
 
   // The picture keeps off the last row: a picture that reaches it would scroll the terminal.
   std::string pixelChanges(const VideoAdapter& v) {
-    const PictureArea area = pixelArea(pictureArea(v, TerminalGrid{grid_.columns, grid_.rows - 1, cellAspect()}), cell_.height);
-    PixelFrame next = pixelFrameOf(v, area, cell_.width, cell_.height);
-    std::string out = encodePixelChanges(*protocol_, shownPixels_ ? &*shownPixels_ : nullptr, next);
+    PixelFrame next = pixelFrameOf(v, grid_.columns, grid_.rows - 1, cell_.width, cell_.height);
+    std::string out = encodePixelChanges(*protocol_, shownPixels_ ? &*shownPixels_ : nullptr, next, pictureLimit());
     shownPixels_ = std::move(next);
     return out;
   }
 
-  double cellAspect() const { return static_cast<double>(cell_.height) / cell_.width; }
+  // Only sixel terminals are known to refuse large pictures.
+  PictureLimit pictureLimit() const {
+    if (protocol_ != PixelProtocol::Sixel) return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    return limit_;
+  }
 
   bool showsPixels(const VideoAdapter& v) {
     if (!isGraphicsMode(v)) return false;
@@ -190,6 +196,7 @@ class TerminalPresenter final : public Presenter {
     const GraphicsAnswer answer = askTerminal(fd_, answerTimeoutMs);
     protocol_ = answer.protocol;
     if (answer.cell) cell_ = *answer.cell;
+    if (answer.limit) limit_ = *answer.limit;
     append(decoder_.feed(answer.otherBytes, Clock::now()));
   }
 
@@ -244,7 +251,9 @@ class TerminalPresenter final : public Presenter {
   GraphicsChoice graphics_;
   std::optional<PixelProtocol> protocol_;
   CellPixels cell_{8, 16};  // until the terminal tells
+  PictureLimit limit_;      // where the terminal does not tell, what xterm shows by default
   bool showingPixels_ = false;
+  bool showingGraphics_ = false;
   std::optional<PixelFrame> shownPixels_;
   Pen pen_;
   std::uint64_t shownChanges_ = 0;

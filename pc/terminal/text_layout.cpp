@@ -53,9 +53,10 @@ GlyphLook look(const VideoAdapter& v, const Font& font, const DrawnText& t, std:
   return l;
 }
 
-// Nearly all of its ink in its colour, standing out from what is around it, and not under a newer text.
+// Most of its ink in its colour (a box drawn over its top leaves it readable), standing out from
+// what is around it, and not under a newer text.
 bool shows(const GlyphLook& l) {
-  return l.inkShown * 10 >= l.ink * 9 && (l.paper == 0 || l.paperOther * 2 >= l.paper) &&
+  return l.inkShown * 4 >= l.ink * 3 && (l.paper == 0 || l.paperOther * 2 >= l.paper) &&
          l.claimed * 2 < l.ink + l.paper;
 }
 
@@ -116,61 +117,49 @@ void addShownRuns(const VideoAdapter& v, const DrawnText& t, std::vector<bool>& 
   finish();
 }
 
-struct Placement {
-  int column = 0;
+// Texts drawn at one height make one line of the screen, in the order of their columns.
+struct TextLine {
+  std::size_t first = 0;  // into the texts, which are in the order of the screen
+  std::size_t count = 0;
   int row = 0;
 };
 
-class Grid {
- public:
-  Grid(const Screen& s) : columns_(s.columns), rows_(s.rows), owner_(s.cells.size(), -1) {}
-
-  // Free for the text, with a blank between it and any other text unless they join in the picture.
-  bool fits(const std::vector<ShownText>& texts, int index, Placement p) const {
-    const ShownText& t = texts[static_cast<std::size_t>(index)];
-    const int count = static_cast<int>(t.cells.size());
-    for (int c = p.column; c < p.column + count; ++c) {
-      if (owner(c, p.row) >= 0) return false;
+std::vector<TextLine> linesOf(const VideoAdapter& v, const std::vector<ShownText>& texts, PictureArea area) {
+  std::vector<TextLine> lines;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!lines.empty() && texts[lines.back().first].y == texts[i].y) {
+      ++lines.back().count;
+      continue;
     }
-    const int left = owner(p.column - 1, p.row);
-    const int right = owner(p.column + count, p.row);
-    return (left < 0 || joins(texts[static_cast<std::size_t>(left)], t)) &&
-           (right < 0 || joins(t, texts[static_cast<std::size_t>(right)]));
+    const ShownText& t = texts[i];
+    lines.push_back({i, 1, area.top + (t.y + t.height / 2) * area.rows / v.height});
   }
-
-  void take(int index, Placement p, int count) {
-    for (int c = p.column; c < p.column + count; ++c) owner_[static_cast<std::size_t>(p.row) * columns_ + c] = index;
-  }
-
- private:
-  int owner(int column, int row) const {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return -1;
-    return owner_[static_cast<std::size_t>(row) * columns_ + column];
-  }
-
-  static bool joins(const ShownText& a, const ShownText& b) {
-    return a.y == b.y && a.x + a.width * static_cast<int>(a.cells.size()) == b.x;
-  }
-
-  int columns_;
-  int rows_;
-  std::vector<int> owner_;
-};
-
-// The row the text's middle falls on, or the nearest free one, below first.
-Placement place(const VideoAdapter& v, const std::vector<ShownText>& texts, int index, PictureArea area,
-                const Grid& grid, const Screen& s) {
-  const ShownText& t = texts[static_cast<std::size_t>(index)];
-  const int count = std::min(static_cast<int>(t.cells.size()), s.columns);
-  const int column = std::clamp(area.left + t.x * area.columns / v.width, 0, s.columns - count);
-  const int row = std::clamp(area.top + (t.y + t.height / 2) * area.rows / v.height, 0, s.rows - 1);
-  for (int distance = 0; distance < s.rows; ++distance) {
-    for (int candidate : {row + distance, row - distance}) {
-      if (candidate >= 0 && candidate < s.rows && grid.fits(texts, index, {column, candidate})) return {column, candidate};
-    }
-  }
-  return {column, row};
+  return lines;
 }
+
+// Every line on a row of its own, in the screen's order, each as near the row its middle falls on
+// as the lines around it allow. Where there are more lines than the picture has rows, the last
+// ones are left out: lines written over each other could not be read either.
+void giveRows(std::vector<TextLine>& lines, PictureArea area) {
+  if (area.rows <= 0) {
+    lines.clear();
+    return;
+  }
+  if (lines.size() > static_cast<std::size_t>(area.rows)) lines.resize(static_cast<std::size_t>(area.rows));
+  const int last = area.top + area.rows - 1;
+  int next = area.top;
+  for (TextLine& line : lines) {
+    line.row = std::max(line.row, next);
+    next = line.row + 1;
+  }
+  int limit = last;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    line->row = std::min(line->row, limit);
+    limit = line->row - 1;
+  }
+}
+
+bool joins(const ShownText& a, const ShownText& b) { return a.y == b.y && a.x + a.width * static_cast<int>(a.cells.size()) == b.x; }
 
 // The glyphs of a text are unreadable as blocks: the characters under its middle show its background.
 void clearUnderText(const VideoAdapter& v, const ShownText& t, PictureArea area, Screen& s) {
@@ -198,13 +187,22 @@ std::vector<ShownText> visibleTexts(const VideoAdapter& v) {
 
 void layTexts(const VideoAdapter& v, const std::vector<ShownText>& texts, PictureArea area, Screen& s) {
   for (const ShownText& t : texts) clearUnderText(v, t, area, s);
-  Grid grid(s);
-  for (int index = 0; index < static_cast<int>(texts.size()); ++index) {
-    const ShownText& t = texts[static_cast<std::size_t>(index)];
-    const Placement p = place(v, texts, index, area, grid, s);
-    const int count = std::min(static_cast<int>(t.cells.size()), s.columns);
-    grid.take(index, p, count);
-    std::copy_n(t.cells.begin(), count, s.cells.begin() + static_cast<std::ptrdiff_t>(p.row) * s.columns + p.column);
+  std::vector<TextLine> lines = linesOf(v, texts, area);
+  giveRows(lines, area);
+  for (const TextLine& line : lines) {
+    // The texts of a line keep their columns where they can, with a blank between them unless they
+    // join in the picture.
+    int free = 0;
+    for (std::size_t i = line.first; i < line.first + line.count; ++i) {
+      const ShownText& t = texts[i];
+      if (i > line.first && !joins(texts[i - 1], t)) ++free;
+      const int size = static_cast<int>(t.cells.size());
+      const int column = std::max(free, std::min(area.left + t.x * area.columns / v.width, s.columns - size));
+      const int count = std::min(size, s.columns - column);
+      if (count <= 0) break;
+      std::copy_n(t.cells.begin(), count, s.cells.begin() + static_cast<std::ptrdiff_t>(line.row) * s.columns + column);
+      free = column + count;
+    }
   }
 }
 

@@ -15,6 +15,11 @@ int fittingScale(PictureSize size, PictureSize space) {
   return std::max(1, std::min(space.width / size.width, space.height / size.height));
 }
 
+int openingScale(std::optional<int> chosen, PictureSize size, PictureSize space) {
+  const int fits = fittingScale(size, space);
+  return chosen ? std::min(*chosen, fits) : fits;
+}
+
 std::optional<int> windowScaleSetting(std::string_view text) {
   int scale = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);

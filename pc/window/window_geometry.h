@@ -15,6 +15,9 @@ struct PictureSize {
 PictureSize shownSize(PictureSize picture, bool squarePixels);
 // The largest whole scale, at least 1, at which size fits in space.
 int fittingScale(PictureSize size, PictureSize space);
+// The scale a window opens at: the chosen one where size fits space at it, else the largest whole
+// scale that fits.
+int openingScale(std::optional<int> chosen, PictureSize size, PictureSize space);
 // LABKIT_WINDOW_SCALE: a whole number from 1 to 16, or nothing.
 std::optional<int> windowScaleSetting(std::string_view text);
 // LABKIT_PIXELS: "square" for the square pixels of the screen memory.

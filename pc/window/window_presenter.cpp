@@ -57,9 +57,6 @@ std::optional<std::string> freeScreenName() {
   return std::nullopt;
 }
 
-// With square pixels the small four-colour screen is shown twice as large.
-int squareScale(int width) { return width <= 320 ? 2 : 1; }
-
 // The largest picture a mode shows: every mode fits in it at 4:3.
 constexpr PictureSize largestPicture{640, 480};
 
@@ -72,13 +69,36 @@ WindowLook windowLook() {
   return {settings().squarePixels, settings().windowScale};
 }
 
-// The window's first size: the 4:3 frame at the largest whole scale that fits the display.
-PictureSize startSize(const WindowLook& look) {
-  SDL_Rect usable{};
-  PictureSize display = largestPicture;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) display = {usable.w, usable.h};
-  const int scale = look.scale.value_or(fittingScale(largestPicture, display));
-  return {largestPicture.width * scale, largestPicture.height * scale};
+// The part of the display that windows may take (without its panels).
+SDL_Rect usableArea() {
+  SDL_Rect usable{0, 0, largestPicture.width, largestPicture.height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, largestPicture.width, largestPicture.height};
+  return usable;
+}
+
+// The scale for a picture: the largest whole one that fits the display, or the chosen one where
+// that fits too.
+int scaleFor(const WindowLook& look, PictureSize picture) {
+  const SDL_Rect usable = usableArea();
+  return openingScale(look.scale, picture, {usable.w, usable.h});
+}
+
+// A chosen scale at which the largest picture would not fit the display is said once, at the start.
+void reportScaleThatDoesNotFit(const WindowLook& look, PictureSize largest) {
+  const int scale = scaleFor(look, largest);
+  if (!look.scale || scale == *look.scale) return;
+  const SDL_Rect usable = usableArea();
+  reportSettingProblem("LABKIT_WINDOW_SCALE=" + std::to_string(*look.scale) + ": a window of " +
+                       std::to_string(largest.width * *look.scale) + "x" + std::to_string(largest.height * *look.scale) +
+                       " does not fit the display (" + std::to_string(usable.w) + "x" + std::to_string(usable.h) +
+                       "); the window opens at scale " + std::to_string(scale) + ".");
+}
+
+// Centred in the display's usable part, and never beyond its top left.
+void placeWindow(SDL_Window* window, PictureSize size) {
+  const SDL_Rect usable = usableArea();
+  SDL_SetWindowPosition(window, usable.x + std::max(0, (usable.w - size.width) / 2),
+                        usable.y + std::max(0, (usable.h - size.height) / 2));
 }
 
 // The sound and display libraries write their own complaints to standard error when there is no
@@ -188,8 +208,9 @@ class WindowPresenter final : public Presenter {
     shownSize_ = shownSize({width, height}, look_.squarePixels);
     SDL_RenderSetLogicalSize(renderer_, shownSize_.width, shownSize_.height);
     if (look_.squarePixels) {
-      const int scale = look_.scale.value_or(squareScale(width));
+      const int scale = scaleFor(look_, {width, height});
       SDL_SetWindowSize(window_, width * scale, height * scale);
+      placeWindow(window_, {width * scale, height * scale});
     }
   }
 
@@ -333,9 +354,12 @@ std::unique_ptr<Presenter> makeWindowPresenter(std::string& whyNot) {
     return nullptr;
   }
   const WindowLook look = windowLook();
-  const PictureSize size = look.squarePixels ? PictureSize{640, 400} : startSize(look);
+  reportScaleThatDoesNotFit(look, largestPicture);
+  const int scale = scaleFor(look, largestPicture);
+  const PictureSize size{largestPicture.width * scale, largestPicture.height * scale};
   SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window) placeWindow(window, size);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) {
     whyNot = SDL_GetError();

@@ -17,6 +17,7 @@
 #include "pc/png.h"
 #include "tests/e2e/picture_compare.h"
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/steady_bench.h"
 #include "tests/full_disk.h"
 
 namespace e2e {
@@ -56,19 +57,6 @@ ScreensRun runScreens(const std::string& name, const std::string& script, const 
   if (adjust) adjust(run, request);
   run.result = runProgram(request);
   return run;
-}
-
-// Inputs that stand still, so that every picture of them is the same: channel 0 at 2.6 V (0 °C on
-// the PT100 display), channels 1 to 16 from 1.10 V up in steps of 60 mV (79 °C down to -33 °C),
-// a pulse input whose period and pulse are whole numbers of timer ticks, port C at 0x81.
-std::string steadyBench(const std::string& channel0 = "constant 2.6") {
-  std::string text = "channel 0 " + channel0 + "\n";
-  for (int c = 1; c <= 16; ++c) {
-    char line[48];
-    std::snprintf(line, sizeof line, "channel %d constant %.2f\n", c, 1.10 + 0.06 * (c - 1));
-    text += line;
-  }
-  return text + "pulse 6400 0.6\nportc 0x81\n";
 }
 
 struct Area {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/png.h"
+#include "pc/terminal/picture_scale.h"
 
 namespace e2e {
 
@@ -29,9 +30,10 @@ bool samePicture(const std::filesystem::path& actual, const std::filesystem::pat
 int differingPixels(const pc::PngPicture& shown, int left, int top, int width, int height, const pc::PngPicture& screen,
                     int tolerance) {
   int wrong = 0;
+  const std::vector<pc::Rgb> scaled = pc::scaledPixels(screen.pixels, screen.width, screen.height, width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const pc::Rgb want = screen.pixels[static_cast<std::size_t>(y * screen.height / height) * screen.width + x * screen.width / width];
+      const pc::Rgb want = scaled[static_cast<std::size_t>(y) * width + x];
       const pc::Rgb got = shown.pixels[static_cast<std::size_t>(top + y) * shown.width + left + x];
       wrong += std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance || std::abs(got.b - want.b) > tolerance;
     }

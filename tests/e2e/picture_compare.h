@@ -11,7 +11,7 @@ void expectSamePicture(const std::filesystem::path& actual, const std::filesyste
 bool samePicture(const std::filesystem::path& actual, const std::filesystem::path& wanted);
 
 // Pixels of the width x height part of shown at left, top that differ by more than the tolerance in
-// any colour from the screen stretched over it, each shown pixel the screen pixel it falls on.
+// any colour from the screen scaled over it as a terminal shows it.
 int differingPixels(const pc::PngPicture& shown, int left, int top, int width, int height, const pc::PngPicture& screen,
                     int tolerance);
 

@@ -2,10 +2,10 @@
 // run lists for the screen must be readable on the terminal too.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <thread>
 
 #include "pc/png.h"
+#include "tests/e2e/headless_texts.h"
 #include "tests/e2e/picture_compare.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/terminal_pty.h"
@@ -42,52 +42,14 @@ const GraphicsScreen screens[] = {
      {"\r\r\r\r\r\r\r", "\r"}, {}},
 };
 
-// Whether the headless picture shows a text's colour in its box, beside another colour.
-bool seen(const pc::PngPicture& picture, int x, int y, int colour, std::size_t length) {
-  bool own = false;
-  bool other = false;
-  for (int py = y; py < std::min(y + 8, picture.height); ++py) {
-    for (int px = x; px < std::min(x + 8 * static_cast<int>(length), picture.width); ++px) {
-      const bool same = picture.pixels[static_cast<std::size_t>(py) * picture.width + px] == pc::standardColour(colour);
-      own = own || same;
-      other = other || !same;
-    }
-  }
-  return own && other;
-}
-
-// The screen's dump (screen.txt, screen.png) from a headless run, in a folder of the test's own.
 std::filesystem::path headlessDump(const GraphicsScreen& screen, const std::string& test) {
-  std::filesystem::path dir = freshDir("terminal-" + test + "-" + screen.name);
-  writeFile(dir / "keys.txt", screen.script);
-  RunRequest request;
-  request.program = screen.program;
-  request.environment = {{"LABKIT_SCREEN", "headless"}, {"LABKIT_KEYS", (dir / "keys.txt").string()},
-                         {"LABKIT_DUMP", (dir / "dump").string()}};
-  request.environment.insert(request.environment.end(), screen.environment.begin(), screen.environment.end());
-  request.workDir = dir;
-  runProgram(request);
-  return dir / "dump";
+  return e2e::headlessDump(screen.program, screen.script, screen.environment, "terminal-" + test + "-" + screen.name);
 }
 
-// The texts of the headless screen that its picture still shows, without the blanks around them.
+// The texts of the headless screen that its picture still shows.
 std::vector<std::string> headlessTexts(const GraphicsScreen& screen) {
-  const std::filesystem::path dump = headlessDump(screen, "symbols");
-  const pc::PngPicture picture = pc::readPng((dump / "screen.png").string());
   std::vector<std::string> texts;
-  std::istringstream lines(readFile(dump / "screen.txt"));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    int x = 0, y = 0, colour = 0;
-    fields >> x >> y >> colour;
-    std::string text;
-    std::getline(fields, text);
-    if (text.starts_with(' ')) text.erase(0, 1);
-    if (!seen(picture, x, y, colour, text.size())) continue;
-    text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!text.empty()) texts.push_back(text);
-  }
+  for (const ScreenText& t : shownTexts(headlessDump(screen, "symbols"))) texts.push_back(t.text);
   return texts;
 }
 
@@ -144,7 +106,7 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
       PtyProgram run(screen.program, environment, 80, 25, 10, 20);
       ASSERT_TRUE(run.started());
       typeKeys(run, screen);
-      // The picture covers 80x24 cells of 10x20 pixels.
+      // The picture lies at 4:3 in the middle of 80x24 cells of 10x20 pixels.
       labkit_test::PictureTerminal terminal(80, 25, 10, 20);
       std::size_t fed = 0;
       int wrong = -1;
@@ -152,9 +114,9 @@ TEST(TerminalGraphics, PicturesSentAreTheHeadlessPictures) {
         terminal.feed(std::string_view(run.output()).substr(fed));
         fed = run.output().size();
         const labkit_test::Canvas& canvas = terminal.canvas();
-        const auto painted = std::count(canvas.painted.begin(), canvas.painted.begin() + 800 * 480, true);
-        wrong = 800 * 480 - static_cast<int>(painted) +
-                differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 0, 0, 800, 480, picture, tolerance);
+        int unpainted = 0;
+        for (int y = 0; y < 480; ++y) unpainted += static_cast<int>(std::count(canvas.painted.begin() + y * 800 + 80, canvas.painted.begin() + y * 800 + 720, false));
+        wrong = unpainted + differingPixels({canvas.width, canvas.height, canvas.pixels, {}}, 80, 0, 640, 480, picture, tolerance);
         return wrong == 0;
       }, busyMachineMs);
       EXPECT_EQ(wrong, 0);

@@ -146,4 +146,18 @@ TEST(TerminalEndToEnd, SecondSignalEndsABusyProgramAtOnce) {
   expectTerminalAsFound(run);
 }
 
+// Written before the terminal's alternate screen hid it, the line is written again after it.
+TEST(TerminalEndToEnd, NoWindowLineIsToldAgainWhenTheTerminalIsBack) {
+  e2e::PtyProgram run(LABKIT_FIXTURE, {{"LABKIT_SCREEN", "window"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitForText(15, "Skriv en linje: ")) << run.screen().rowText(15);
+  kill(run.pid(), SIGTERM);
+  run.waitExit();
+  const std::string line = "No window: no display (DISPLAY is not set); using the terminal.";
+  const std::size_t left = run.output().rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_LT(run.output().find(line), left);
+  EXPECT_NE(run.output().find(line, left), std::string::npos) << testing::PrintToString(run.output().substr(left));
+}
+
 }  // namespace

@@ -88,7 +88,7 @@ TEST(WindowLoopsim, ClosingTheWindowWhileRecordingLeavesTheMacroWithItsEnd) {
 }
 
 // Asked for a window, or a graphics program left to choose: the line comes before the terminal is
-// taken (here there is none).
+// taken (here there is none, and the message that follows says what to set instead).
 TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {
   for (auto [program, screen] : {std::pair{LABKIT_FIXTURE, "window"}, std::pair{LABKIT_MEASIM, ""}}) {
     RunRequest request;
@@ -98,6 +98,8 @@ TEST(WindowFixture, NoDisplaySaysSoInOneLineAndTriesTheTerminal) {
     RunResult result = runProgram(request);
     EXPECT_EQ(result.errorOutput.find("No window: no display (DISPLAY is not set); using the terminal.\n"), 0u)
         << program << ": " << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find("no terminal: "), std::string::npos) << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find("set LABKIT_SCREEN=headless"), std::string::npos) << result.errorOutput;
   }
 }
 

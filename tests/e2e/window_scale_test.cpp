@@ -50,5 +50,40 @@ TEST(WindowScale, IokasseOpensAtFourToThreeAtScaleTwoOnALargeDisplay) {
   EXPECT_EQ(mismatchedPixels(shown, g["X"], g["Y"], menu), 0);
 }
 
+// A chosen scale too large for the display is told and reduced; square pixels open at the largest
+// scale that fits too; either way the window lies inside the display.
+TEST(WindowScale, TheWindowOpensAtAScaleThatFitsInsideTheDisplay) {
+  if (std::string missing = missingCommands({"xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
+  const struct {
+    const char* name;
+    const char* scale;
+    const char* pixels;
+    int width, height;
+    const char* told;
+  } cases[] = {
+      {"too-large", "3", "", 1280, 960,
+       "LABKIT_WINDOW_SCALE=3: a window of 1920x1440 does not fit the display (1280x1024); the window opens at scale 2."},
+      {"square", "", "square", 1280, 700, nullptr},
+      {"square-chosen", "1", "square", 640, 350, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::path dir = freshDir(std::string("window-scale-") + c.name);
+    RunResult result = runOnDisplay(dir, "1280x1024", "window_scale_run.sh", LABKIT_IOKASSE, {},
+                                    {{"LABKIT_IOBOX", ""}, {"LABKIT_LPT1", ""}, {"LABKIT_WINDOW_SCALE", c.scale},
+                                     {"LABKIT_PIXELS", c.pixels}});
+    ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.errorOutput;
+    std::map<std::string, int> g = geometry(readFile(dir / "geometry.txt"));
+    EXPECT_EQ(g["WIDTH"], c.width) << c.name;
+    EXPECT_EQ(g["HEIGHT"], c.height) << c.name;
+    EXPECT_GE(g["X"], 0) << c.name;
+    EXPECT_GE(g["Y"], 0) << c.name;
+    EXPECT_LE(g["X"] + g["WIDTH"], 1280) << c.name;
+    EXPECT_LE(g["Y"] + g["HEIGHT"], 1024) << c.name;
+    if (c.told) {
+      EXPECT_NE(result.errorOutput.find(c.told), std::string::npos) << result.errorOutput;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace e2e

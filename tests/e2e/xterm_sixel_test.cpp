@@ -1,162 +1,20 @@
-// Graphics screens in a real terminal emulator that shows sixels: Debian's xterm as a VT340 under Xvfb.
+// The oscilloscope in a real terminal emulator that shows sixels: Debian's xterm as a VT340 under Xvfb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <functional>
-#include <future>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "tests/e2e/picture_compare.h"
-#include "tests/e2e/x_display.h"
+#include "tests/e2e/x_terminal.h"
 
 namespace e2e {
 namespace {
 
-struct XtermScreen {
-  const char* name;
-  const char* program;
-  std::vector<std::string> keys;  // xdotool's names
-  const char* headlessPicture;    // in expected/
-};
-
-const XtermScreen xtermScreens[] = {
-    {"iokasseMenu", LABKIT_IOKASSE, {"space"}, "iokasse/menu.png"},
-    {"loopsimRun", LABKIT_LOOPSIM, {"Return", "0", "i", "n"}, "loopsim/tour-first-order.png"},
-    {"measimGraph", LABKIT_MEASIM, {"Return", "Return", "Return", "Return", "Return", "Return", "Return", "Return"},
-     "measim/defaults.png"},
-};
-
-// How long a picture may take to show on a busy machine.
-constexpr int busyMachineMs = 20000;
-
-// The bench box with its inputs from the file (the default bench without one), and xterm as itself.
-std::vector<std::pair<std::string, std::string>> xtermEnvironment(const std::string& bench = "") {
-  return {{"LABKIT_IOBOX", bench}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TERM", "xterm"}, {"TMUX", ""}};
+// The bench box with its inputs from the file.
+std::vector<std::pair<std::string, std::string>> xtermEnvironment(const std::string& bench) {
+  return {{"LABKIT_IOBOX", bench}, {"LABKIT_LPT1", ""}, {"LABKIT_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}};
 }
-
-// The picture covers 80x24 cells of 10x20 pixels from the top left of the text area, the screen
-// at 4:3 over it; sixel colours are given in percent. Where the window's border puts the text area
-// is the X server's business: the best of a few places counts.
-int pixelsOff(const pc::PngPicture& shown, const pc::PngPicture& headless) {
-  int wrong = 800 * 480;
-  for (int top = 0; top <= 3; ++top) {
-    for (int left = 0; left <= 3; ++left) wrong = std::min(wrong, differingPixels(shown, left, top, 800, 480, headless, 3));
-  }
-  return wrong;
-}
-
-// The program in the xterm of xterm_run.sh, with the keys and the screen at the test's hand.
-class DrivenXterm {
- public:
-  // On a machine where other tests start X servers too, xvfb-run's pick of a free display number
-  // can race with theirs, and the xterm then finds no display; a second start picks again.
-  DrivenXterm(const std::filesystem::path& dir, const std::string& program,
-              const std::vector<std::pair<std::string, std::string>>& environment)
-      : dir_(dir) {
-    if (!start(program, environment) && end().exitCode == noWindow) start(program, environment);
-  }
-  ~DrivenXterm() { (void)end(); }
-  DrivenXterm(const DrivenXterm&) = delete;
-  DrivenXterm& operator=(const DrivenXterm&) = delete;
-
-  bool started() const { return !display_.empty(); }
-  void press(const std::string& key) const {
-    const std::string command = "DISPLAY='" + display_ + "' XAUTHORITY='" + authority_ + "' xdotool key " + key;
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  pc::PngPicture screen() const { return readXwd((dir_ / "fb" / "Xvfb_screen0").string()); }
-  // Looks at the screen every 50 ms until it passes, for at most the time a busy machine may take.
-  bool waitForScreen(const std::function<bool(const pc::PngPicture&)>& passes) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMachineMs);
-    do {
-      const pc::PngPicture shown = screen();
-      if (shown.error.empty() && passes(shown)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  // The program has drawn: something shows beyond the cell where the cursor stands at first.
-  bool waitForFirstScreen() const {
-    return waitForScreen([](const pc::PngPicture& shown) {
-      for (int y = 0; y < 480; ++y)
-        for (int x = y < 20 ? 10 : 0; x < 800; ++x)
-          if (!(shown.pixels[static_cast<std::size_t>(y) * shown.width + x] == pc::Rgb{})) return true;
-      return false;
-    });
-  }
-  // A key, once the program has shown what the last one did.
-  void pressAndWaitForChange(const std::string& key) const {
-    const pc::PngPicture before = screen();
-    press(key);
-    EXPECT_TRUE(waitForScreen([&](const pc::PngPicture& shown) { return shown.pixels != before.pixels; }))
-        << "nothing changed on " << key;
-  }
-  // Waits for the headless picture on the screen; keeps what was shown last as shown.png when it
-  // does not come.
-  void expectPicture(const pc::PngPicture& headless) const {
-    int wrong = -1;
-    const bool same = waitForScreen([&](const pc::PngPicture& shown) { return (wrong = pixelsOff(shown, headless)) == 0; });
-    EXPECT_TRUE(same) << wrong << " pixels differ";
-    if (same) return;
-    const pc::PngPicture shown = screen();
-    (void)pc::writePng((dir_ / "shown.png").string(), shown.pixels, shown.width, shown.height);
-  }
-  RunResult end() {
-    if (!run_.valid()) return result_;
-    writeFile(dir_ / "done", "");
-    result_ = run_.get();
-    return result_;
-  }
-
- private:
-  static constexpr int noWindow = 90;  // xterm_run.sh's exit code
-
-  // Whether the window came: then the display is known.
-  bool start(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::filesystem::remove(dir_ / "done");
-    run_ = std::async(std::launch::async,
-                      [=, this] { return runOnDisplay(dir_, "1024x768", "xterm_run.sh", program, {}, environment); });
-    while (!std::filesystem::exists(dir_ / "x.env")) {
-      if (run_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return false;
-    }
-    std::ifstream file(dir_ / "x.env");
-    std::getline(file, display_);
-    std::getline(file, authority_);
-    return true;
-  }
-
-  std::filesystem::path dir_;
-  std::future<RunResult> run_;
-  RunResult result_;
-  std::string display_;
-  std::string authority_;
-};
-
-void PrintTo(const XtermScreen& screen, std::ostream* out) { *out << screen.name; }
-
-class XtermSixels : public ::testing::TestWithParam<XtermScreen> {};
-
-TEST_P(XtermSixels, ScreenLooksAsTheHeadlessPicture) {
-  if (std::string missing = missingCommands({"xterm", "xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
-  const XtermScreen& screen = GetParam();
-  const pc::PngPicture headless = pc::readPng(std::string(LABKIT_E2E_DIR) + "/expected/" + screen.headlessPicture);
-  ASSERT_TRUE(headless.error.empty()) << headless.error;
-  DrivenXterm xterm(freshDir(std::string("xterm-sixels-") + screen.name), screen.program, xtermEnvironment());
-  ASSERT_TRUE(xterm.started()) << xterm.end().errorOutput;
-  ASSERT_TRUE(xterm.waitForFirstScreen()) << "the program never drew";
-  for (const std::string& key : screen.keys) xterm.pressAndWaitForChange(key);
-  xterm.expectPicture(headless);
-  const RunResult result = xterm.end();
-  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-}
-
-INSTANTIATE_TEST_SUITE_P(Screens, XtermSixels, ::testing::ValuesIn(xtermScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A train of short dips, from 1.9 V to 0.5 V for 20 of every 160 samples at 20 kHz. At the trigger
 // level the oscilloscope starts with (2.05 V) every sample lies below it, so each trace starts where
@@ -198,7 +56,8 @@ int redInWindowRow(const pc::PngPicture& screen, int row) {
 }
 
 TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
-  if (std::string missing = missingCommands({"xterm", "xvfb-run", "xdotool"}); !missing.empty()) GTEST_SKIP() << missing;
+  const TerminalKind xtermKind{"xterm", 80, 25};
+  if (std::string missing = missingFor(xtermKind); !missing.empty()) GTEST_SKIP() << missing;
   const std::filesystem::path dir = freshDir("xterm-sixels-scope");
   writeFile(dir / "bench.txt", dipTrain);
   const std::filesystem::path settled = headlessSettledScope(dir);
@@ -208,7 +67,7 @@ TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
   EXPECT_GT(redInWindowRow(headless, highRow), 300) << "the trace lies on 1.9 V most of the sweep";
   EXPECT_GT(redInWindowRow(headless, lowRow), 40) << "and dips to 0.5 V";
 
-  DrivenXterm xterm(dir / "xterm", LABKIT_IOKASSE, xtermEnvironment((dir / "bench.txt").string()));
+  DrivenTerminal xterm(dir / "xterm", LABKIT_IOKASSE, xtermKind, xtermEnvironment((dir / "bench.txt").string()));
   ASSERT_TRUE(xterm.started()) << xterm.end().errorOutput;
   ASSERT_TRUE(xterm.waitForFirstScreen()) << "the program never drew";
   xterm.pressAndWaitForChange("1");
@@ -235,7 +94,8 @@ TEST(XtermScope, TheMovingTraceFollowsAndSettlesAsInTheHeadlessPicture) {
   };
   EXPECT_TRUE(xterm.waitForScreen(moved)) << "the trace window showed " << tracesSeen.size() << " pictures";
   xterm.press("Next");
-  xterm.expectPicture(headless);
+  // Sixels give colours in percent.
+  xterm.expectPicture(headless, 3);
   const RunResult result = xterm.end();
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
 }

@@ -11,7 +11,9 @@
 
 #include "pc/graphics.h"
 #include "pc/terminal/graphics_detection.h"
+#include "pc/terminal/picture_scale.h"
 #include "pc/terminal/pixel_picture.h"
+#include "pc/terminal/pixel_screen.h"
 #include "pc/terminal/terminal_presenter.h"
 #include "tests/pc/graphics_fixture.h"
 #include "tests/pc/terminal_pictures.h"
@@ -37,6 +39,8 @@ TEST(GraphicsDetection, AnswersOfTheTerminal) {
       {"keys typed around", "a\x1b[?62;4c\x1b[A", true, PixelProtocol::Sixel, "a\x1b[A"},
       {"no answer yet", "q\x1b[?62;4", false, std::nullopt, "q\x1b[?62;4"},
       {"a lone Esc before the answer", "\x1b\x1b[?62;4c", true, PixelProtocol::Sixel, "\x1b"},
+      {"sixel limit", "\x1b[?2;0;1000;1000S\x1b[?63;4c", true, PixelProtocol::Sixel, ""},
+      {"graphics attributes of another item", "\x1b[?1;3;0S\x1b[?63;4c", true, PixelProtocol::Sixel, ""},
   };
   for (const Case& c : cases) {
     const pc::GraphicsAnswer a = pc::readGraphicsAnswer(c.bytes);
@@ -48,6 +52,12 @@ TEST(GraphicsDetection, AnswersOfTheTerminal) {
   ASSERT_TRUE(sized.cell);
   EXPECT_EQ(sized.cell->width, 10);
   EXPECT_EQ(sized.cell->height, 20);
+  const pc::GraphicsAnswer limited = pc::readGraphicsAnswer("\x1b[?2;0;2048;1536S\x1b[?63;4c");
+  ASSERT_TRUE(limited.limit);
+  EXPECT_EQ(limited.limit->width, 2048);
+  EXPECT_EQ(limited.limit->height, 1536);
+  // A terminal that cannot tell (status 3) leaves the limit to the default.
+  EXPECT_FALSE(pc::readGraphicsAnswer("\x1b[?2;3;0S\x1b[?63;4c").limit);
 }
 
 TEST(GraphicsDetection, TerminalsKnownByTheirEnvironment) {
@@ -122,19 +132,18 @@ struct PixelTerminal : ::testing::TestWithParam<const char*> {
     terminal.feed(out);
     return out;
   }
-  // Pixels of the canvas that differ from the screen, seen over 80x24 cells at 4:3 (24 rows are
-  // eight bands of three). Sixels give colours in percent; kitty pictures are exact.
+  // Pixels of the canvas that differ from the screen, seen at 4:3 over 80x24 cells: 640x480 in the
+  // middle of 800x480. Sixels give colours in percent; kitty pictures are exact.
   int differences() {
     const int tolerance = std::string_view(GetParam()) == "sixel" ? 2 : 0;
     const pc::VideoAdapter& v = pc::video();
     const labkit_test::Canvas& c = terminal.canvas();
-    const int width = 80 * cellWidth;
-    const int height = 24 * cellHeight;
+    const std::vector<std::uint8_t> scaled = pc::scaledScreen(v, 640, 480);
     int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const pc::Rgb want = pc::shownColour(v, v.pixels[static_cast<std::size_t>(y * 350 / height) * 640 + x * 640 / width]);
-        const std::size_t at = static_cast<std::size_t>(y) * c.width + x;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const pc::Rgb want = pc::shownColour(v, scaled[static_cast<std::size_t>(y) * 640 + x]);
+        const std::size_t at = static_cast<std::size_t>(y) * c.width + 80 + x;
         const pc::Rgb got = c.pixels[at];
         const bool close = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
                            std::abs(got.b - want.b) <= tolerance;
@@ -158,7 +167,7 @@ TEST_P(PixelTerminal, ShowsTheScreensPixelsAndThenOnlyTheBandsThatChanged) {
   pc::outTextXY(239, 22, "PC-IOKASSE");
   const std::string first = showAndRead(*p);
   EXPECT_EQ(differences(), 0);
-  // 800x480 pixels of a few colours, 1.5 MB as raw RGBA in base64.
+  // 640x480 pixels of a few colours, 1.2 MB as raw RGBA in base64.
   EXPECT_LT(first.size(), 64 * 1024u);
 
   pc::setColor(1);
@@ -219,6 +228,122 @@ TEST(KittyPictures, APictureThatPacksBadlyArrivesWholeInPieces) {
   terminal.feed(out);
   EXPECT_EQ(terminal.pictures(), 1);
   EXPECT_EQ(terminal.canvas().pixels, block.pixels);
+}
+
+// One-pixel lines in colour 4 on colour 1: rows 3, 10, 17, ... and columns 4, 13, 22, ...; or a
+// diagonal, joined from row to row.
+std::vector<std::uint8_t> lineScreen(int width, int height, bool diagonal) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 1);
+  for (int y = 0; y < height; ++y) {
+    const int from = y * (width - 1) / (height - 1);
+    const int to = std::max(from + 1, (y + 1) * (width - 1) / (height - 1));
+    for (int x = 0; x < width; ++x) {
+      const bool line = diagonal ? x >= from && x < to : y % 7 == 3 || x % 9 == 4;
+      if (line) pixels[static_cast<std::size_t>(y) * width + x] = 4;
+    }
+  }
+  return pixels;
+}
+
+TEST(PictureScale, EveryOnePixelLineKeepsItsRowsAndColumnsAtEverySize) {
+  struct Case {
+    int width, height, outWidth, outHeight;
+  };
+  // 640x480 in cells of 9x19 and 8x16, tall pixels at 4:3, and a picture larger than the screen.
+  const Case cases[] = {{640, 480, 608, 456}, {640, 480, 533, 400}, {640, 350, 608, 456}, {640, 350, 640, 300},
+                        {320, 200, 1280, 960}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight));
+    auto scaled = [&](bool diagonal) {
+      return pc::scaledPixels(lineScreen(c.width, c.height, diagonal), c.width, c.height, c.outWidth, c.outHeight);
+    };
+    const std::vector<std::uint8_t> grid = scaled(false);
+    auto lines = [&](int count, int length, auto at) {
+      int full = 0;
+      for (int i = 0; i < count; ++i) {
+        int inLine = 0;
+        for (int j = 0; j < length; ++j) inLine += at(i, j) == 4;
+        full += inLine == length;
+      }
+      return full;
+    };
+    const int rows = lines(c.outHeight, c.outWidth, [&](int y, int x) { return grid[static_cast<std::size_t>(y) * c.outWidth + x]; });
+    const int columns = lines(c.outWidth, c.outHeight, [&](int x, int y) { return grid[static_cast<std::size_t>(y) * c.outWidth + x]; });
+    if (c.outHeight < c.height) {
+      EXPECT_EQ(rows, (c.height + 3) / 7);
+    }
+    if (c.outWidth < c.width) {
+      EXPECT_EQ(columns, (c.width + 4) / 9);
+    }
+    // The diagonal: in every row, each row's piece no more than a pixel from the next one's.
+    const std::vector<std::uint8_t> diagonal = scaled(true);
+    int lastLeft = -1, lastRight = -1;
+    const int slack = 1 + c.outWidth / c.width;
+    for (int y = 0; y < c.outHeight; ++y) {
+      const auto row = diagonal.begin() + static_cast<std::ptrdiff_t>(y) * c.outWidth;
+      const auto first = std::find(row, row + c.outWidth, 4);
+      ASSERT_NE(first, row + c.outWidth) << "row " << y << " lost the diagonal";
+      const int left = static_cast<int>(first - row);
+      const int right = static_cast<int>(std::find(std::make_reverse_iterator(row + c.outWidth), std::make_reverse_iterator(row), 4).base() - row) - 1;
+      if (lastLeft >= 0) {
+        EXPECT_TRUE(left <= lastRight + 1 + slack && right >= lastLeft) << "row " << y;
+      }
+      lastLeft = left;
+      lastRight = right;
+    }
+  }
+}
+
+TEST(PixelFrames, TheScreenAt4To3InTheMiddleOfWholeBands) {
+  struct Case {
+    int columns, rows, cellWidth, cellHeight;
+    pc::PixelRect picture;  // in the terminal's pixels
+  };
+  const Case cases[] = {
+      {80, 24, 10, 20, {80, 0, 640, 480}},
+      {80, 24, 9, 19, {56, 0, 608, 456}},
+      {160, 49, 10, 20, {160, 0, 1280, 960}},  // 48 rows: whole bands of three
+      {200, 24, 8, 16, {544, 0, 512, 384}},
+  };
+  ASSERT_EQ(pc::initGraphics(pc::VideoMode::Ega640x350), pc::GraphResult::Ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    const pc::PixelFrame f = pc::pixelFrameOf(pc::video(), c.columns, c.rows, c.cellWidth, c.cellHeight);
+    EXPECT_EQ(f.area.left * c.cellWidth + f.picture.left, c.picture.left);
+    EXPECT_EQ(f.area.top * c.cellHeight + f.picture.top, c.picture.top);
+    EXPECT_EQ(f.picture.width, c.picture.width);
+    EXPECT_EQ(f.picture.height, c.picture.height);
+    EXPECT_EQ(f.area.rows % pc::bandRows(c.cellHeight), 0);
+    EXPECT_LE(f.area.top + f.area.rows, c.rows);
+    EXPECT_LE(f.picture.left + f.picture.width, f.width());
+    EXPECT_LT(f.picture.left, c.cellWidth) << "no column more than the picture needs";
+  }
+  pc::closeGraphics();
+}
+
+// Wider than the terminal's largest picture: sent in pieces that each fit, together the frame.
+TEST(PixelFrames, ABandWiderThanTheTerminalsLimitGoesInPiecesThatFit) {
+  ASSERT_EQ(pc::initGraphics(pc::VideoMode::Vga640x480), pc::GraphResult::Ok);
+  pc::setColor(4);
+  pc::line(0, 0, 639, 479);
+  const pc::PixelFrame f = pc::pixelFrameOf(pc::video(), 160, 49, 10, 20);
+  const std::string out = pc::encodePixelChanges(PixelProtocol::Sixel, nullptr, f, {1000, 1000});
+  for (std::size_t at = out.find("\"1;1;"); at != std::string::npos; at = out.find("\"1;1;", at + 1))
+    EXPECT_LE(std::stoi(out.substr(at + 5)), 1000);
+  labkit_test::PictureTerminal terminal(160, 49, 10, 20);
+  terminal.feed(out);
+  const labkit_test::Canvas& c = terminal.canvas();
+  int wrong = 0;
+  for (int y = 0; y < f.height(); ++y) {
+    for (int x = 0; x < f.width(); ++x) {
+      const pc::Rgb want = f.pixels[static_cast<std::size_t>(y) * f.width() + x];
+      const pc::Rgb got = c.pixels[static_cast<std::size_t>(f.area.top * 20 + y) * c.width + f.area.left * 10 + x];
+      wrong += std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(terminal.pictures(), 16) << "16 bands, some in two pieces";
+  pc::closeGraphics();
 }
 
 }  // namespace

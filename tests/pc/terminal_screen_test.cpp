@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pc/gfxtext.h"
 #include "pc/graphics.h"
 #include "pc/terminal/adapter_screen.h"
+#include "pc/text.h"
 
 namespace {
 
@@ -82,6 +85,34 @@ TEST_F(AdapterScreen, OnePixelTraceOnWhiteStaysVisible) {
   EXPECT_EQ(s.at(1, 0), (pc::Cell{' ', 0xF0}));
 }
 
+// The oscilloscope at 80x25: a red grid on white (lines every 10 and 50 pixels) and a red sine over
+// it. The trace shows in bright red in every column it crosses, each column's piece beside the next.
+TEST_F(AdapterScreen, TraceOverAGridOfItsColourStaysOneLine) {
+  graphics(pc::VideoMode::Ega640x350);
+  for (int y = 100; y < 300; ++y) {
+    for (int x = 75; x < 575; ++x) setPixel(x, y, (y - 100) % 10 == 0 || (x - 75) % 50 == 0 ? 4 : 15);
+  }
+  int last = 200;
+  for (int x = 76; x < 574; ++x) {
+    const int y = 200 + static_cast<int>(std::lround(45 * std::sin((x - 76) * 0.0314)));
+    for (int between = std::min(last, y); between <= std::max(last, y); ++between) setPixel(x, between, 4);
+    last = y;
+  }
+  pc::Screen s = pc::screenOfAdapter(v);
+  std::vector<int> previous;
+  for (int column = 10; column < 71; ++column) {
+    std::vector<int> rows;
+    for (int row = 0; row < 25; ++row) {
+      if ((s.at(column, row).attr & 15) == 12) rows.push_back(row);
+    }
+    ASSERT_FALSE(rows.empty()) << "column " << column;
+    if (!previous.empty()) {
+      EXPECT_TRUE(rows.front() <= previous.back() + 1 && rows.back() >= previous.front() - 1) << "column " << column;
+    }
+    previous = rows;
+  }
+}
+
 TEST_F(AdapterScreen, FourColourModeShowsItsPalette) {
   graphics(pc::VideoMode::Cga320x200);
   v.cgaBackground = 1;
@@ -158,6 +189,55 @@ TEST_F(DrawnTexts, TextsOnOneTerminalRowGetRowsOfTheirOwnInTheirOrder) {
     previousRow = row;
   }
   EXPECT_EQ(find(s, "ved siden af"), std::make_pair(50, find(s, lines[0]).second));
+}
+
+// A box of lines near the bottom, and a status line below it: the box's lines make room upwards,
+// so that the status line keeps the last row. More lines than rows: the last are left out whole.
+TEST_F(DrawnTexts, CrowdedLinesKeepTheirOrderAndTheLastRow) {
+  for (const int count : {12, 40}) {
+    SCOPED_TRACE(count);
+    filledBar(0, 0, 639, 479, 0);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+      lines.push_back("Linje " + std::to_string(i));
+      text(200, 460 - 11 * (count - i), 14, lines.back());
+    }
+    text(200, 460, 15, "Skala: n:1");
+    text(580, 460, 15, "n=14");
+    pc::Screen s = pc::screenOfAdapter(pc::video());
+    if (count < 24) {
+      EXPECT_EQ(find(s, "Skala: n:1").second, 24);
+      EXPECT_EQ(find(s, "n=14"), std::make_pair(72, 24));
+    }
+    int previousRow = -1;
+    int shown = 0;
+    for (const std::string& line : lines) {
+      const int row = find(s, line + " ").second;  // whole, not run into another
+      if (row < 0) continue;
+      EXPECT_GT(row, previousRow) << line;
+      previousRow = row;
+      ++shown;
+    }
+    EXPECT_EQ(shown, std::min(count, 25));
+  }
+}
+
+// Lines written at the cursor scroll the graphics screen up, as dmmintro's text does: the lines
+// still on the screen are read where they went, in order, and those scrolled off are gone.
+TEST_F(DrawnTexts, LinesThatScrollUpAreReadWhereTheyWent) {
+  for (int i = 0; i < 40; ++i) {
+    pc::write("Linje " + std::to_string(i) + " af teksten");
+    pc::writeLn();
+  }
+  pc::Screen s = pc::screenOfAdapter(pc::video(), {80, 40});
+  EXPECT_EQ(find(s, "Linje 0 af").first, -1);
+  int previousRow = -1;
+  for (int i = 20; i < 40; ++i) {
+    const auto [column, row] = find(s, "Linje " + std::to_string(i) + " af teksten");
+    EXPECT_EQ(column, 0) << i;
+    EXPECT_GT(row, previousRow) << i;
+    previousRow = row;
+  }
 }
 
 TEST_F(DrawnTexts, MagnifiedAndCursorTextsShowToo) {

@@ -24,6 +24,11 @@ TEST(WindowGeometry, LargestWholeScaleThatFits) {
   EXPECT_EQ(pc::fittingScale({320, 240}, {1280, 1024}), 4);
   EXPECT_EQ(pc::fittingScale({640, 480}, {800, 600}), 1);
   EXPECT_EQ(pc::fittingScale({640, 480}, {600, 400}), 1);  // never below 1
+  // A chosen scale where it fits, else the largest that does.
+  EXPECT_EQ(pc::openingScale(std::nullopt, {640, 480}, {1280, 1024}), 2);
+  EXPECT_EQ(pc::openingScale(1, {640, 480}, {1280, 1024}), 1);
+  EXPECT_EQ(pc::openingScale(3, {640, 480}, {1280, 1024}), 2);
+  EXPECT_EQ(pc::openingScale(3, {320, 200}, {1280, 1024}), 3);
 }
 
 TEST(WindowGeometry, Settings) {
