@@ -35,9 +35,10 @@ std::uint16_t readCount16(std::uint8_t reg) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
+// The box holds the status bits that a measurement waits for until the PC has seen them, so the
+// waits rest between their looks.
 void waitForStatus(std::uint8_t bit, bool set) {
-  while (((readBoxStatus() & bit) != 0) != set && !pc::keyPressed()) {
-  }
+  while (((readBoxStatus() & bit) != 0) != set && !pc::keyPressed()) pc::restAfterQuietPoll();
 }
 
 void setUpTimerA(std::uint16_t counter1) {
@@ -75,9 +76,13 @@ void watchCount(CountWatch& watch, std::int32_t pulses) {
   watch.last = pulses;
 }
 
-// A count that went round reads small when the gate has closed, so it is watched while it runs.
+// A count that went round reads small when the gate has closed, so it is watched while it runs;
+// it takes seconds to go halfway round, far longer than a rest between looks.
 void waitForTheGateToClose(CountWatch& watch) {
-  while (!(readBoxStatus() & status::gate) && !pc::keyPressed()) watchCount(watch, pulsesCounted(readPulseCounter()));
+  while (!(readBoxStatus() & status::gate) && !pc::keyPressed()) {
+    watchCount(watch, pulsesCounted(readPulseCounter()));
+    pc::restAfterQuietPoll();
+  }
 }
 
 struct IntervalPhases {

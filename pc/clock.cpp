@@ -120,6 +120,12 @@ PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait, PassTime slep
   return due <= sleptUntil ? due : std::max(due, now + wait / 2);
 }
 
+void restAfterQuietPoll() {
+  askForExactSleeps();
+  waitForOutsideChange(outsideChanges(), SteadyClock::now() + quietSlice);
+  service(InputWait::Pass);
+}
+
 bool countingPasses() { return SteadyClock::now() - schedule().lastEnd <= passCarryLimit; }
 
 void busyWait(std::int64_t units) {

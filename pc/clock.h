@@ -43,6 +43,11 @@ std::int64_t busyUnitNs();
 // meanwhile follow at once: the loop keeps its pace and reads its ports again when they change.
 void busyWait(std::int64_t units);
 
+// A poll loop that found nothing new rests here before it looks again: it sleeps until something
+// outside changes or for a short slice, the screen kept live, so that a loop that waits on a device
+// takes no core. A device that holds what the program waits for until it is seen loses nothing by it.
+void restAfterQuietPoll();
+
 // The end of a counted wait that starts now. A wait that follows the last one within
 // passCarryLimit starts where that one ended, so that the work between passes (a port read, a
 // key poll) does not add to them, and the passes that went by while the program slept on the lines
