@@ -33,7 +33,8 @@ constexpr int quietWaitsBeforeSleeping = 16;
 constexpr auto quietSlice = std::chrono::milliseconds(2);
 
 struct PassSchedule {
-  PassTime lastEnd{};
+  PassTime lastEnd{};     // in the program's time, behind real time while passes catch up
+  PassTime lastReturn{};  // real time
   std::uint64_t activityAtEnd = 0;
   std::uint64_t outsideAtEnd = 0;
   int quietWaits = 0;
@@ -78,7 +79,7 @@ std::uint32_t nextSeed(Random& r) {
 // A delay is no counted pass: the passes after it count afresh.
 void delay(int ms) {
   waitUntil(SteadyClock::now() + std::chrono::milliseconds(ms), true);
-  schedule().lastEnd = PassTime{};
+  schedule().lastReturn = PassTime{};
 }
 
 TimeOfDay timeOfDay() {
@@ -113,11 +114,11 @@ std::int64_t busyUnitNs() {
   return unit;
 }
 
-PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait, PassTime sleptUntil) {
-  bool carried = lastEnd <= now && now - lastEnd <= passCarryLimit;
+PassTime passEnd(PassTime lastEnd, PassTime lastReturn, PassTime now, nanoseconds wait, bool afterQuietWork) {
+  bool carried = lastReturn != PassTime{} && lastReturn <= now && now - lastReturn <= passCarryLimit;
   if (!carried) return now + wait;
   PassTime due = lastEnd + wait;
-  return due <= sleptUntil ? due : std::max(due, now + wait / 2);
+  return afterQuietWork ? due : std::max(due, now + wait / 2);
 }
 
 void restAfterQuietPoll() {
@@ -126,7 +127,7 @@ void restAfterQuietPoll() {
   service(InputWait::Pass);
 }
 
-bool countingPasses() { return SteadyClock::now() - schedule().lastEnd <= passCarryLimit; }
+bool countingPasses() { return SteadyClock::now() - schedule().lastReturn <= passCarryLimit; }
 
 void busyWait(std::int64_t units) {
   if (units < 1) return;
@@ -135,9 +136,10 @@ void busyWait(std::int64_t units) {
   nanoseconds wait(std::min(units, maxUnits) * unit);
   PassSchedule& s = schedule();
   SteadyClock::time_point now = SteadyClock::now();
-  SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait, lastSleepOnOutsideChangesEnded());
-  bool inALoop = s.lastEnd <= now && now - s.lastEnd <= passCarryLimit;
-  s.quietWaits = inALoop && activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
+  bool quiet = activityCount() == s.activityAtEnd;
+  SteadyClock::time_point deadline = passEnd(s.lastEnd, s.lastReturn, now, wait, quiet);
+  bool inALoop = now - s.lastReturn <= passCarryLimit;
+  s.quietWaits = inALoop && quiet ? s.quietWaits + 1 : 0;
   if (s.quietWaits >= quietWaitsBeforeSleeping && deadline > now && wait < quietSlice) {
     waitForOutsideChange(s.outsideAtEnd, now + quietSlice);
     service(InputWait::Pass);
@@ -145,6 +147,7 @@ void busyWait(std::int64_t units) {
     waitUntil(deadline, deadline - now >= servicedWait);
   }
   s.lastEnd = deadline;
+  s.lastReturn = SteadyClock::now();
   s.activityAtEnd = activityCount();
   s.outsideAtEnd = outsideChanges();
 }

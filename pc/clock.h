@@ -49,15 +49,18 @@ void busyWait(std::int64_t units);
 void restAfterQuietPoll();
 
 // The end of a counted wait that starts now. A wait that follows the last one within
-// passCarryLimit starts where that one ended, so that the work between passes (a port read, a
-// key poll) does not add to them, and the passes that went by while the program slept on the lines
-// (until sleptUntil) follow at once; but a wait after work lasts half its length at least, so that
-// what the program shows on its lines meanwhile (a nibble, a pulse) is there for the other side to
-// see however long the work took. After a longer break or a delay() it starts now.
+// passCarryLimit (of its return, however late the host let it return) starts where that one ended,
+// so that the work between passes (a port read, a key poll) does not add to them. After quiet work (nothing written, nothing new read) the passes
+// that went by meanwhile, while the program slept on the lines or the host did not run it, follow
+// at once: the count keeps the program's own time. But a wait after work that showed something
+// lasts half its length at least, so that what the program shows on its lines meanwhile (a nibble,
+// a pulse) is there for the other side to see however long the work took. After a longer break or
+// a delay() it starts now.
 using PassTime = std::chrono::steady_clock::time_point;
 constexpr std::chrono::milliseconds passCarryLimit{5};
-PassTime passEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds wait, PassTime sleptUntil = {});
-// True while the program runs counted waits one after another (the last ended within passCarryLimit).
+PassTime passEnd(PassTime lastEnd, PassTime lastReturn, PassTime now, std::chrono::nanoseconds wait,
+                 bool afterQuietWork);
+// True while the program runs counted waits one after another (the last returned within passCarryLimit).
 bool countingPasses();
 
 // Turbo Pascal's generator: seed := seed × 134775813 + 1 (mod 2^32) before each draw. A record
