@@ -31,6 +31,9 @@ constexpr auto spunTail = std::chrono::microseconds(100);
 constexpr int quietWaitsBeforeSleeping = 16;
 // How long a quiet wait sleeps on the lines at most; keys typed meanwhile are seen after it.
 constexpr auto quietSlice = std::chrono::milliseconds(2);
+// How far behind a series of pauses may fall and still make it up in the pauses after; a stall of
+// the host longer than that, or a break in the series, starts it afresh.
+constexpr auto pauseCarryLimit = std::chrono::milliseconds(10);
 
 struct PassSchedule {
   PassTime lastEnd{};     // in the program's time, behind real time while passes catch up
@@ -126,6 +129,20 @@ void restAfterQuietPoll() {
   waitForOutsideChange(outsideChanges(), SteadyClock::now() + quietSlice);
   service(InputWait::Pass);
 }
+
+PassTime pauseEnd(PassTime lastEnd, PassTime now, nanoseconds length) {
+  bool carried = lastEnd != PassTime{} && now - lastEnd <= pauseCarryLimit;
+  return (carried ? lastEnd : now) + length;
+}
+
+void pause(PauseSeries& series, nanoseconds length) {
+  SteadyClock::time_point now = SteadyClock::now();
+  series.end = pauseEnd(series.end, now, length);
+  waitUntil(series.end, series.end - now >= servicedWait);
+  schedule().lastReturn = PassTime{};
+}
+
+void countIn(PauseSeries& series, nanoseconds length) { series.end += length; }
 
 bool countingPasses() { return SteadyClock::now() - schedule().lastReturn <= passCarryLimit; }
 

@@ -60,6 +60,18 @@ using PassTime = std::chrono::steady_clock::time_point;
 constexpr std::chrono::milliseconds passCarryLimit{5};
 PassTime passEnd(PassTime lastEnd, PassTime lastReturn, PassTime now, std::chrono::nanoseconds wait,
                  bool afterQuietWork);
+// Pauses that follow one another, counted in the program's time: each ends its length after the
+// end of the last one and of the work counted in since, so that a host that ends one late does not
+// slow the series. A pause more than 10 ms behind starts afresh from now.
+struct PauseSeries {
+  PassTime end{};
+};
+void pause(PauseSeries& series, std::chrono::nanoseconds length);
+// The end of a pause that starts now, in a series whose last pause ended at lastEnd.
+PassTime pauseEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds length);
+// Work of a known length (counted waits) between two pauses of the series.
+void countIn(PauseSeries& series, std::chrono::nanoseconds length);
+
 // True while the program runs counted waits one after another (the last returned within passCarryLimit).
 bool countingPasses();
 

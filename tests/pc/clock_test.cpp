@@ -126,6 +126,24 @@ TEST(PassSchedule, PassesFollowOneAnotherSoThatTheWorkBetweenThemDoesNotAddUp) {
     EXPECT_EQ(passEnd(c.lastEnd, c.lastReturn, c.now, 10us, c.afterQuietWork), c.end) << c.what;
 }
 
+TEST(PauseSeries, APauseEndsItsLengthAfterTheLastSoThatLatenessIsMadeUp) {
+  using namespace std::chrono_literals;
+  PassTime t0{std::chrono::seconds(100)};
+  struct Case {
+    const char* what;
+    PassTime lastEnd;
+    PassTime now;
+    PassTime end;
+  };
+  const Case cases[] = {
+      {"right after the last", t0, t0 + 10us, t0 + 2ms},
+      {"after the host ended the last one late", t0, t0 + 3ms, t0 + 2ms},
+      {"far behind", t0, t0 + 10ms + 1us, t0 + 12ms + 1us},
+      {"the first of a series", PassTime{}, t0, t0 + 2ms},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pauseEnd(c.lastEnd, c.now, 2ms), c.end) << c.what;
+}
+
 // Records which key polls the service point turned into waits.
 class PollPresenter final : public Presenter {
  public:
