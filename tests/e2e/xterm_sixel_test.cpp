@@ -53,12 +53,10 @@ int pixelsOff(const pc::PngPicture& shown, const pc::PngPicture& headless) {
 // The program in the xterm of xterm_run.sh, with the keys and the screen at the test's hand.
 class DrivenXterm {
  public:
-  // On a machine where other tests start X servers too, xvfb-run's pick of a free display number
-  // can race with theirs, and the xterm then finds no display; a second start picks again.
   DrivenXterm(const std::filesystem::path& dir, const std::string& program,
               const std::vector<std::pair<std::string, std::string>>& environment)
       : dir_(dir) {
-    if (!start(program, environment) && end().exitCode == noWindow) start(program, environment);
+    start(program, environment);
   }
   ~DrivenXterm() { (void)end(); }
   DrivenXterm(const DrivenXterm&) = delete;
@@ -114,20 +112,16 @@ class DrivenXterm {
   }
 
  private:
-  static constexpr int noWindow = 90;  // xterm_run.sh's exit code
-
-  // Whether the window came: then the display is known.
-  bool start(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::filesystem::remove(dir_ / "done");
+  // Until the window came (then the display is known) or the run ended without it.
+  void start(const std::string& program, const std::vector<std::pair<std::string, std::string>>& environment) {
     run_ = std::async(std::launch::async,
                       [=, this] { return runOnDisplay(dir_, "1024x768", "xterm_run.sh", program, {}, environment); });
     while (!std::filesystem::exists(dir_ / "x.env")) {
-      if (run_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return false;
+      if (run_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return;
     }
     std::ifstream file(dir_ / "x.env");
     std::getline(file, display_);
     std::getline(file, authority_);
-    return true;
   }
 
   std::filesystem::path dir_;
