@@ -164,7 +164,8 @@ void busyWait(std::int64_t units) {
     waitUntil(deadline, deadline - now >= servicedWait);
   }
   s.lastEnd = deadline;
-  s.lastReturn = SteadyClock::now();
+  // A pass that catches up returns as it came; the clock is read again only after a wait.
+  s.lastReturn = deadline > now ? SteadyClock::now() : now;
   s.activityAtEnd = activityCount();
   s.outsideAtEnd = outsideChanges();
 }
