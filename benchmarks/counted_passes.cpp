@@ -1,5 +1,5 @@
 // Counted busy-wait passes as the port tools run them, through the port layer on a bench link
-// cable with nobody at the other end (the default busy-wait unit of 10 µs):
+// cable, with nobody at the other end but in the last (the default busy-wait unit of 10 µs):
 // - cableTestStep: one step of pinwise's cable test, 20 000 passes that each read the inputs
 //   (counter step_ms; aim: 200, the reads' own cost not added; cpu_percent of one core; aim: under 2);
 // - nibbleHold: the sender's hold of one nibble, 20 passes (counter hold_us; aim: 200);
