@@ -46,6 +46,7 @@ bool startPlayer(const std::string& name, int lastChannel, int resolution) {
   p.count = 0;
   p.position = 0;
   p.lastChannel = static_cast<std::uint8_t>(lastChannel);
+  p.framesPlayed = 0;
   applyResolution(p.format, resolution);
   tasks.playerOn = true;
   return true;
@@ -62,6 +63,7 @@ void playerStep() {
     p.samples[i] = playedSample(&p.buffer[p.position], p.format);
     p.position += static_cast<std::size_t>(p.format.bytesPerSample);
   }
+  p.framesPlayed.fetch_add(1);
   auto [da0, da1] = p.daSources;
   if (da0 < playableChannels) writeDac0(static_cast<std::uint16_t>(p.samples[da0]));
   if (da1 < playableChannels) writeDac1(static_cast<std::uint16_t>(p.samples[da1]));

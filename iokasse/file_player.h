@@ -2,6 +2,7 @@
 // The player task: at every sampling interrupt it takes the next frame of a recording, block by
 // block from the file, and sends the chosen channels' samples to the D/A converters.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,7 @@ struct PlayerTask {
   std::uint8_t lastChannel = 0;
   std::array<std::int16_t, playableChannels> samples{};
   std::array<std::uint8_t, 2> daSources{noDaSource, noDaSource};  // channel sent to DA0, DA1
+  std::atomic<std::uint32_t> framesPlayed{0};  // since the start, for the screen to follow
 };
 
 PlayerTask& playerTask();

@@ -74,8 +74,16 @@ void runFrequencyCounter() {
 void runPulseCounter() {
   drawPage(30, "Counter", "Esc: Afslut");
   startCounting();
+  // A count that stands still is on the screen already (and so is what the overflow flag says of it).
+  double shown = -1;
   while (!pc::keyPressed()) {
-    redrawCentred(170, countBlocks, formatReal(readCount(), 8, 0) + " Pulser");
+    double count = readCount();
+    if (count == shown) {
+      pc::restAfterQuietPoll();
+      continue;
+    }
+    shown = count;
+    redrawCentred(170, countBlocks, formatReal(count, 8, 0) + " Pulser");
     drawOverflow();
   }
 }

@@ -11,6 +11,7 @@
 #include "iokasse/screen_page.h"
 #include "iokasse/sweep.h"
 #include "iokasse/upper_key.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/numtext.h"
 
@@ -63,16 +64,20 @@ void drawRecorderPage(const std::string& name, std::uint16_t rate) {
   setTextSize(2);
 }
 
+bool recordingGoesOn() { return !pc::keyPressed() && boxDriver().tasks.recorderOn; }
+
 // The curve and the byte count while the recorder runs; the count is drawn and taken off again
-// around each redraw.
+// around each redraw, and stays on the screen while the loop rests until the next sample.
 void showRecording() {
   SweepTask& s = sweepTask();
-  while (!pc::keyPressed() && boxDriver().tasks.recorderOn) {
-    std::string count = "Bytes recorded: " + std::to_string(recorderTask().total.load());
+  while (recordingGoesOn()) {
+    std::uint32_t total = recorderTask().total.load();
+    std::string count = "Bytes recorded: " + std::to_string(total);
     selectWindow(pageWindow);
     centredText(280, count, textColour);
     selectWindow(curveWindow);
     redrawSweep(s.points.data(), s.shown.data(), s.index, sweepPoints, 1, red, white);
+    while (recorderTask().total.load() == total && recordingGoesOn()) pc::restAfterQuietPoll();
     selectWindow(pageWindow);
     centredText(280, count, pageColour);
   }
@@ -136,12 +141,20 @@ void runFilePlayer() {
   setScale(0, 300, 0, 4096);
   startSampling(rate);
   char key = 0;
+  std::uint32_t charted = 0;
   do {
     if (pc::keyPressed()) {
       key = upperKey(pc::readKey());
       std::uint16_t stepped = steppedRate(rate, key);
       if (key == 'A' || key == 'Z') startSampling(rate = stepped);
     }
+    // A frame played since the last pass goes on the chart; until then the loop rests.
+    std::uint32_t played = playerTask().framesPlayed.load();
+    if (played == charted) {
+      pc::restAfterQuietPoll();
+      continue;
+    }
+    charted = played;
     stripChart(10, playerTask().samples[0]);
   } while (boxDriver().tasks.playerOn && key != ' ');
   stopPlayer();

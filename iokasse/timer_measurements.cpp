@@ -35,11 +35,12 @@ std::uint16_t readCount16(std::uint8_t reg) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
-// True when the status bit came to the level, false when a key ended the wait first.
+// The box holds the status bits that a measurement waits for until the PC has seen them, so the
+// waits rest between their looks. True when the status bit came to the level, false when a key
+// ended the wait first.
 bool waitForStatus(std::uint8_t bit, bool set) {
   bool reached = false;
-  while (!(reached = ((readBoxStatus() & bit) != 0) == set) && !pc::keyPressed()) {
-  }
+  while (!(reached = ((readBoxStatus() & bit) != 0) == set) && !pc::keyPressed()) pc::restAfterQuietPoll();
   return reached;
 }
 
@@ -78,10 +79,14 @@ void watchCount(CountWatch& watch, std::int32_t pulses) {
   watch.last = pulses;
 }
 
-// A count that went round reads small when the gate has closed, so it is watched while it runs.
+// A count that went round reads small when the gate has closed, so it is watched while it runs;
+// it takes seconds to go halfway round, far longer than a rest between looks.
 bool waitForTheGateToClose(CountWatch& watch) {
   bool closed = false;
-  while (!(closed = readBoxStatus() & status::gate) && !pc::keyPressed()) watchCount(watch, pulsesCounted(readPulseCounter()));
+  while (!(closed = readBoxStatus() & status::gate) && !pc::keyPressed()) {
+    watchCount(watch, pulsesCounted(readPulseCounter()));
+    pc::restAfterQuietPoll();
+  }
   return closed;
 }
 

@@ -31,9 +31,13 @@ constexpr auto spunTail = std::chrono::microseconds(100);
 constexpr int quietWaitsBeforeSleeping = 16;
 // How long a quiet wait sleeps on the lines at most; keys typed meanwhile are seen after it.
 constexpr auto quietSlice = std::chrono::milliseconds(2);
+// How far behind a series of pauses may fall and still make it up in the pauses after; a stall of
+// the host longer than that, or a break in the series, starts it afresh.
+constexpr auto pauseCarryLimit = std::chrono::milliseconds(10);
 
 struct PassSchedule {
-  PassTime lastEnd{};
+  PassTime lastEnd{};     // in the program's time, behind real time while passes catch up
+  PassTime lastReturn{};  // real time
   std::uint64_t activityAtEnd = 0;
   std::uint64_t outsideAtEnd = 0;
   int quietWaits = 0;
@@ -78,7 +82,7 @@ std::uint32_t nextSeed(Random& r) {
 // A delay is no counted pass: the passes after it count afresh.
 void delay(int ms) {
   waitUntil(SteadyClock::now() + std::chrono::milliseconds(ms), true);
-  schedule().lastEnd = PassTime{};
+  schedule().lastReturn = PassTime{};
 }
 
 TimeOfDay timeOfDay() {
@@ -105,14 +109,34 @@ std::optional<std::int64_t> parseBusyUnitNs(const char* text) {
 
 std::int64_t busyUnitNs() { return settings().busyUnitNs; }
 
-PassTime passEnd(PassTime lastEnd, PassTime now, nanoseconds wait, PassTime sleptUntil) {
-  bool carried = lastEnd <= now && now - lastEnd <= passCarryLimit;
+PassTime passEnd(PassTime lastEnd, PassTime lastReturn, PassTime now, nanoseconds wait, bool afterQuietWork) {
+  bool carried = lastReturn != PassTime{} && lastReturn <= now && now - lastReturn <= passCarryLimit;
   if (!carried) return now + wait;
   PassTime due = lastEnd + wait;
-  return due <= sleptUntil ? due : std::max(due, now + wait / 2);
+  return afterQuietWork ? due : std::max(due, now + wait / 2);
 }
 
-bool countingPasses() { return SteadyClock::now() - schedule().lastEnd <= passCarryLimit; }
+void restAfterQuietPoll() {
+  askForExactSleeps();
+  waitForOutsideChange(outsideChanges(), SteadyClock::now() + quietSlice);
+  service(InputWait::Pass);
+}
+
+PassTime pauseEnd(PassTime lastEnd, PassTime now, nanoseconds length) {
+  bool carried = lastEnd != PassTime{} && now - lastEnd <= pauseCarryLimit;
+  return (carried ? lastEnd : now) + length;
+}
+
+void pause(PauseSeries& series, nanoseconds length) {
+  SteadyClock::time_point now = SteadyClock::now();
+  series.end = pauseEnd(series.end, now, length);
+  waitUntil(series.end, series.end - now >= servicedWait);
+  schedule().lastReturn = PassTime{};
+}
+
+void countIn(PauseSeries& series, nanoseconds length) { series.end += length; }
+
+bool countingPasses() { return SteadyClock::now() - schedule().lastReturn <= passCarryLimit; }
 
 void busyWait(std::int64_t units) {
   if (units < 1) return;
@@ -121,9 +145,10 @@ void busyWait(std::int64_t units) {
   nanoseconds wait(std::min(units, maxUnits) * unit);
   PassSchedule& s = schedule();
   SteadyClock::time_point now = SteadyClock::now();
-  SteadyClock::time_point deadline = passEnd(s.lastEnd, now, wait, lastSleepOnOutsideChangesEnded());
-  bool inALoop = s.lastEnd <= now && now - s.lastEnd <= passCarryLimit;
-  s.quietWaits = inALoop && activityCount() == s.activityAtEnd ? s.quietWaits + 1 : 0;
+  bool quiet = activityCount() == s.activityAtEnd;
+  SteadyClock::time_point deadline = passEnd(s.lastEnd, s.lastReturn, now, wait, quiet);
+  bool inALoop = now - s.lastReturn <= passCarryLimit;
+  s.quietWaits = inALoop && quiet ? s.quietWaits + 1 : 0;
   if (s.quietWaits >= quietWaitsBeforeSleeping && deadline > now && wait < quietSlice) {
     waitForOutsideChange(s.outsideAtEnd, now + quietSlice);
     service(InputWait::Pass);
@@ -131,6 +156,8 @@ void busyWait(std::int64_t units) {
     waitUntil(deadline, deadline - now >= servicedWait);
   }
   s.lastEnd = deadline;
+  // A pass that catches up returns as it came; the clock is read again only after a wait.
+  s.lastReturn = deadline > now ? SteadyClock::now() : now;
   s.activityAtEnd = activityCount();
   s.outsideAtEnd = outsideChanges();
 }

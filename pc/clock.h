@@ -43,17 +43,38 @@ std::int64_t busyUnitNs();
 // meanwhile follow at once: the loop keeps its pace and reads its ports again when they change.
 void busyWait(std::int64_t units);
 
+// A poll loop that found nothing new rests here before it looks again: it sleeps until something
+// outside changes or for a short slice, the screen kept live, so that a loop that waits on a device
+// takes no core. A device that holds what the program waits for until it is seen loses nothing by it.
+void restAfterQuietPoll();
+
 // The end of a counted wait that starts now. A wait that follows the last one within
-// passCarryLimit starts where that one ended, so that the work between passes (a port read, a
-// key poll) does not add to them, and the passes that went by while the program slept on the lines
-// (until sleptUntil) follow at once; but a wait after work lasts half its length at least, so that
-// what the program shows on its lines meanwhile (a nibble, a pulse) is there for the other side to
-// see however long the work took. After a longer break or a delay() it starts now.
+// passCarryLimit of its return (however late the host let it return) starts where that one ended,
+// so that the work between passes (a port read, a key poll) does not add to them. After quiet work
+// (nothing written, nothing new read) the passes that went by meanwhile, while the program slept on
+// the lines or the host did not run it, follow at once: the count keeps the program's own time.
+// But a wait after work that showed something lasts half its length at least, so that what the
+// program shows on its lines meanwhile (a nibble, a pulse) is there for the other side to see
+// however long the work took. After a longer break or a delay() it starts now.
 using PassTime = std::chrono::steady_clock::time_point;
 constexpr std::chrono::milliseconds passCarryLimit{5};
-PassTime passEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds wait, PassTime sleptUntil = {});
-// True while the program runs counted waits one after another (the last ended within passCarryLimit).
+PassTime passEnd(PassTime lastEnd, PassTime lastReturn, PassTime now, std::chrono::nanoseconds wait,
+                 bool afterQuietWork);
+// True while the program runs counted waits one after another (the last returned within passCarryLimit).
 bool countingPasses();
+
+// Pauses that follow one another, counted in the program's time: each ends its length after the
+// end of the last one and of the work counted in since, so that a host that ends one late does not
+// slow the series. A pause more than 10 ms behind starts afresh from now. The screen stays live as
+// in delay().
+struct PauseSeries {
+  PassTime end{};
+};
+void pause(PauseSeries& series, std::chrono::nanoseconds length);
+// The end of a pause that starts now, in a series whose last pause ended at lastEnd.
+PassTime pauseEnd(PassTime lastEnd, PassTime now, std::chrono::nanoseconds length);
+// Work of a known length (counted waits) between two pauses of the series.
+void countIn(PauseSeries& series, std::chrono::nanoseconds length);
 
 // Turbo Pascal's generator: seed := seed × 134775813 + 1 (mod 2^32) before each draw. A record
 // left at seed 0 gives the same sequence at every start; randomize() seeds it from the clock.

@@ -18,8 +18,6 @@ ChangeBell& bell() {
   return b;
 }
 
-thread_local std::chrono::steady_clock::time_point lastSleepEnded{};
-
 }  // namespace
 
 std::uint64_t outsideChanges() { return bell().count.load(); }
@@ -37,9 +35,6 @@ void waitForOutsideChange(std::uint64_t seen, std::chrono::steady_clock::time_po
   ChangeBell& b = bell();
   std::unique_lock guard(b.lock);
   b.rung.wait_until(guard, deadline, [&] { return b.count != seen; });
-  lastSleepEnded = std::chrono::steady_clock::now();
 }
-
-std::chrono::steady_clock::time_point lastSleepOnOutsideChangesEnded() { return lastSleepEnded; }
 
 }  // namespace pc

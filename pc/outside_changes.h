@@ -12,7 +12,5 @@ std::uint64_t outsideChanges();
 void noteOutsideChange();
 // Sleeps while the count is still seen, at most until deadline.
 void waitForOutsideChange(std::uint64_t seen, std::chrono::steady_clock::time_point deadline);
-// When this thread's last sleep in waitForOutsideChange ended.
-std::chrono::steady_clock::time_point lastSleepOnOutsideChangesEnded();
 
 }  // namespace pc

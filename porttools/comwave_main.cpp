@@ -1,4 +1,5 @@
 // comwave: a sine wave, one byte a sample, to a serial port and to the first parallel port.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int nibbleHold = 10;
-constexpr int pauseMs = 2;
+constexpr auto pauseLength = std::chrono::milliseconds(2);
 
 namespace uartReg = ports::uartReg;
 namespace lcr = ports::lcr;
@@ -56,6 +57,15 @@ void sendNibbles(std::uint16_t lptBase, std::uint8_t byte) {
   pc::busyWait(nibbleHold);
 }
 
+// The pauses and the nibbles between them, in the program's own time: the wave keeps its pace
+// however late the host ends a pause.
+void pauseAndResend(pc::PauseSeries& pace, std::uint16_t lptBase, std::uint8_t byte, bool nibbleMode) {
+  pc::pause(pace, pauseLength);
+  if (!nibbleMode) return;
+  sendNibbles(lptBase, byte);
+  pc::countIn(pace, std::chrono::nanoseconds(2 * nibbleHold * pc::busyUnitNs()));
+}
+
 int runComwave() {
   std::uint16_t lptBase = ports::biosLptBase(1);
   std::uint16_t comBase = askComPort();
@@ -66,6 +76,7 @@ int runComwave() {
   char mode = ' ';
   int intervalCount = 50;
   porttools::Wave wave;
+  pc::PauseSeries pace;
   while (lastKey != pc::ascii::Esc) {
     porttools::WaveSample s = porttools::nextSample(wave);
     ports::writePort(comBase, s.byte);
@@ -77,10 +88,7 @@ int runComwave() {
     }
     pc::writeLn(pc::formatInt(counter, 0) + " " + pc::formatReal(s.value, 10, 5) + " " + pc::formatInt(s.byte, 0));
     counter = static_cast<std::uint8_t>(counter + 1);
-    for (int i = 0; i < intervalCount; ++i) {
-      pc::delay(pauseMs);
-      if (nibbleMode) sendNibbles(lptBase, s.byte);
-    }
+    for (int i = 0; i < intervalCount; ++i) pauseAndResend(pace, lptBase, s.byte, nibbleMode);
     if (pc::keyPressed()) lastKey = static_cast<char>(pc::readKey());
     if (lastKey >= '1' && lastKey <= '4') {
       intervalCount = (lastKey - '0') * 10;

@@ -4,6 +4,7 @@
 
 #include "tests/e2e/fixture_run.h"
 #include "tests/e2e/picture_compare.h"
+#include "tests/e2e/x_display.h"
 
 namespace e2e {
 namespace {
@@ -33,9 +34,7 @@ std::pair<RunResult, std::filesystem::path> runInWindow(const std::string& testN
   request.environment.push_back({"ASAN_OPTIONS", withoutLeakCheck()});
   request.workDir = dir;
   request.timeLimitMs = 60000;
-  RunResult result = runProgram(request);
-  result.errorOutput += readFile(dir / "stderr.txt");
-  return {result, dir};
+  return {runOnAFreeDisplay(request), dir};
 }
 
 // Why the window tests cannot run here, or nothing.
@@ -69,7 +68,7 @@ TEST(WindowFixture, NoSoundCardIsSaidOnceInTheProgramsOwnWords) {
   auto [result, dir] =
       runInWindow("window-beep", "window_run.sh", {LABKIT_FIXTURE, "beep"}, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "labkit-no-such-card"}});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  std::string said = readFile(dir / "stderr.txt");
+  std::string said = readFile(dir / "program-stderr.txt");
   EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
   std::size_t first = said.find("No sound: ");
   if (first != std::string::npos) {

@@ -6,7 +6,7 @@
 set -u
 program=$1
 fbdir=$2
-LABKIT_SCREEN=window "$program" 2>stderr.txt &
+LABKIT_SCREEN=window "$program" 2>program-stderr.txt &
 pid=$!
 name=$(basename "$program")
 . "$(dirname "$0")/x_window.sh"

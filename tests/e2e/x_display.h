@@ -22,6 +22,24 @@ inline std::string missingCommands(const std::vector<const char*>& commands) {
   return {};
 }
 
+// The window scripts' exit code when the window did not appear.
+constexpr int noWindowExit = 90;
+
+// Runs a window script under xvfb-run -a. That takes a display number that looks free, and an X
+// server that another test starts at the same moment may take it first: then Xvfb does not start,
+// or the program finds no display of its own and its window does not come. A second start picks
+// again. The script's own messages are in errorOutput, the program's after them (the script keeps
+// them in program-stderr.txt, since one file with two writers loses the start of one).
+inline RunResult runOnAFreeDisplay(const RunRequest& request) {
+  auto raced = [](const RunResult& r) {
+    return r.exitCode == noWindowExit || r.errorOutput.find("Xvfb failed to start") != std::string::npos;
+  };
+  RunResult result = runProgram(request);
+  if (raced(result)) result = runProgram(request);
+  result.errorOutput += readFile(request.workDir / "program-stderr.txt");
+  return result;
+}
+
 // Runs the shell script with its arguments in dir on a display of the size ("1280x1024"), whose
 // screen the script finds in the folder given as its second argument; the program to run is its first.
 inline RunResult runOnDisplay(const std::filesystem::path& dir, const std::string& size, const std::string& script,
@@ -38,9 +56,7 @@ inline RunResult runOnDisplay(const std::filesystem::path& dir, const std::strin
   request.environment = std::move(environment);
   request.workDir = dir;
   request.timeLimitMs = 60000;
-  RunResult result = runProgram(request);
-  result.errorOutput += readFile(dir / "stderr.txt");
-  return result;
+  return runOnAFreeDisplay(request);
 }
 
 // The pixels of an X window dump (as Xvfb keeps its screen with -fbdir): 24-bit TrueColor, 32 bits a pixel.

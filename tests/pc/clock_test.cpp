@@ -106,21 +106,42 @@ TEST(PassSchedule, PassesFollowOneAnotherSoThatTheWorkBetweenThemDoesNotAddUp) {
   struct Case {
     const char* what;
     PassTime lastEnd;
+    PassTime lastReturn;
     PassTime now;
     PassTime end;
-    PassTime sleptUntil{};
+    bool afterQuietWork = false;
   };
   const Case cases[] = {
-      {"a port read after the last pass", t0, t0 + 1us, t0 + 10us},
-      {"a pass behind after a sleep on the lines", t0, t0 + 2ms, t0 + 10us, t0 + 2ms},
-      {"the next pass behind after that sleep", t0 + 10us, t0 + 2ms + 1us, t0 + 20us, t0 + 2ms},
-      {"work that took most of the pass still leaves half of it", t0, t0 + 7us, t0 + 12us},
-      {"a pass behind after work", t0, t0 + 2ms, t0 + 2ms + 5us},
-      {"at the carry limit", t0, t0 + passCarryLimit, t0 + passCarryLimit + 5us},
-      {"after a longer break", t0, t0 + passCarryLimit + 1us, t0 + passCarryLimit + 11us},
-      {"the first pass of all", PassTime{}, t0, t0 + 10us},
+      {"a port read after the last pass", t0, t0, t0 + 1us, t0 + 10us},
+      {"a pass behind after a sleep on the lines", t0, t0 + 2ms, t0 + 2ms + 1us, t0 + 10us, true},
+      {"a pass behind after a wait the host ended late", t0, t0 + 9ms, t0 + 9ms + 1us, t0 + 10us, true},
+      {"quiet work that took longer than the pass", t0, t0, t0 + 7us, t0 + 10us, true},
+      {"work that took most of the pass still leaves half of it", t0, t0, t0 + 7us, t0 + 12us},
+      {"a pass behind after work", t0, t0 + 2ms, t0 + 2ms + 1us, t0 + 2ms + 6us},
+      {"at the carry limit", t0, t0, t0 + passCarryLimit, t0 + passCarryLimit + 5us},
+      {"after a longer break", t0, t0, t0 + passCarryLimit + 1us, t0 + passCarryLimit + 11us, true},
+      {"after a delay", t0, PassTime{}, t0 + 1us, t0 + 11us, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(passEnd(c.lastEnd, c.now, 10us, c.sleptUntil), c.end) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(passEnd(c.lastEnd, c.lastReturn, c.now, 10us, c.afterQuietWork), c.end) << c.what;
+}
+
+TEST(PauseSeries, APauseEndsItsLengthAfterTheLastSoThatLatenessIsMadeUp) {
+  using namespace std::chrono_literals;
+  PassTime t0{std::chrono::seconds(100)};
+  struct Case {
+    const char* what;
+    PassTime lastEnd;
+    PassTime now;
+    PassTime end;
+  };
+  const Case cases[] = {
+      {"right after the last", t0, t0 + 10us, t0 + 2ms},
+      {"after the host ended the last one late", t0, t0 + 3ms, t0 + 2ms},
+      {"far behind", t0, t0 + 10ms + 1us, t0 + 12ms + 1us},
+      {"the first of a series", PassTime{}, t0, t0 + 2ms},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pauseEnd(c.lastEnd, c.now, 2ms), c.end) << c.what;
 }
 
 // Records which key polls the service point turned into waits.
