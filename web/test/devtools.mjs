@@ -32,6 +32,7 @@ export async function startBrowser(executable) {
     socket.onerror = () => reject(new Error('cannot reach Chromium at ' + address));
   });
   const browser = new Connection(socket);
+  browser.pid = child.pid;
   browser.close = async () => {
     socket.close();
     const ended = new Promise((resolve) => child.on('exit', resolve));
