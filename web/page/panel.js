@@ -1,8 +1,8 @@
 // One program in one panel: its worker draws through labkitDraw and labkitCursor, the page's keys
 // go to it through labkitKeyDown, its tones play through labkitBeep, and the files it writes are
 // kept in the browser's storage (files.js). A panel of a pair runs in the memory that the page gave
-// the pair (memory=NAME), in the part of it that its build has (build=NAME, the program's own build
-// unless said). When the panel goes (a reload, a closed tab), the program ends as on SIGTERM, as far
+// the pair (memory=NAME), in the part of it that its build has (part=lower or upper, and build=NAME,
+// the program's own build unless said). When the panel goes (a reload, a closed tab), the program ends as on SIGTERM, as far
 // as the time the browser gives allows.
 const params = new URLSearchParams(location.search);
 const program = params.get('program');
@@ -269,6 +269,16 @@ function whyNotHere() {
   return null;
 }
 
+// The parts of a pair's memory (web/standins/shared_memory_plan.h). A panel loaded again starts on
+// its part cleared, as a new process starts on fresh memory: the program's data is set up only in
+// a memory whose part has not been set up before.
+const memoryParts = { lower: [0, 64 << 20], upper: [64 << 20, 124 << 20] };
+
+function clearPart(memory, part) {
+  const [start, end] = memoryParts[part] || memoryParts.lower;
+  new Uint8Array(memory.buffer, start, end - start).fill(0);
+}
+
 // Only a plain name of this folder's builds: an address must not bring a script from elsewhere.
 function startProgram() {
   const build = params.get('build') || program;
@@ -291,6 +301,7 @@ if (problem) {
   window.addEventListener('message', (event) => {
     if (event.origin !== location.origin || !event.data.labkitMemory || Module.wasmMemory) return;
     Module.wasmMemory = event.data.labkitMemory;
+    clearPart(Module.wasmMemory, params.get('part'));
     startProgram();
   });
   parent.postMessage({ labkitMemoryOf: pairMemory }, location.origin);

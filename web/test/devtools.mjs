@@ -84,6 +84,12 @@ class Connection {
         });
         return this.send('Runtime.enable', {}, sessionId);
       },
+      // Each event of the page that the method names.
+      onEvent: (method, report) => {
+        this.listeners.push((message) => {
+          if (message.sessionId === sessionId && message.method === method) report(message.params);
+        });
+      },
       send: (method, params) => this.send(method, params, sessionId),
       evaluate: async (expression) => {
         const { result, exceptionDetails } = await this.send(
