@@ -1,10 +1,12 @@
 // A program's folder, kept in the browser file by file: each file is a record of its own in
-// IndexedDB, written when the program closes or flushes it and when the panel goes. Two copies of a
-// program (two panels, two tabs) share the folder but never its whole: each writes only the files
-// it wrote and removes only those it removed, so the last whole file written under a name is the
-// one kept. The copies tell each other of every file saved or removed (a BroadcastChannel), and a
-// copy takes the news unless it is writing that file itself.
-// What a program still had open for writing when its panel went is named at its next start.
+// IndexedDB, written when the program closes or flushes it. Two copies of a program (two panels,
+// two tabs) share the folder but never its whole: each writes only the files it wrote and removes
+// only those it removed, so the last whole file written under a name is the one kept. The copies
+// tell each other of every file saved or removed (a BroadcastChannel), and a copy takes the news
+// unless it is writing that file itself.
+// When the panel goes, the browser finishes no IndexedDB write that is still under way, so what
+// is not saved yet goes into local storage, which is written at once, and into the records at the
+// next start. What a program had not closed, or what did not fit, is named at that start.
 const labkitFiles = (() => {
   const databaseName = 'labkit';
   const storeName = 'files';
@@ -16,6 +18,7 @@ const labkitFiles = (() => {
   let takingNews = false;
   let saveTimer = null;
   const unsaved = new Set();
+  const saving = new Map();  // name: its writes that the browser does not have yet
   const openForWriting = new Map();  // name: streams open
 
   const request = (made) => new Promise((resolve, reject) => {
@@ -29,17 +32,23 @@ const labkitFiles = (() => {
     return request(opening);
   }
 
-  let savesUnderway = 0;
-
-  // A transaction on the folder's records, counted until the browser has it.
-  function store(mode) {
-    const transaction = database.transaction(storeName, mode);
-    if (mode === 'readwrite') {
-      savesUnderway++;
-      transaction.oncomplete = transaction.onabort = transaction.onerror = () => savesUnderway--;
-    }
-    return transaction.objectStore(storeName);
+  // A write of one file's record; done runs once the browser has it.
+  function storeFile(name, change, done = () => {}) {
+    saving.set(name, (saving.get(name) || 0) + 1);
+    const transaction = database.transaction(storeName, 'readwrite');
+    const settled = () => {
+      const left = saving.get(name) - 1;
+      if (left > 0) saving.set(name, left);
+      else saving.delete(name);
+    };
+    transaction.oncomplete = () => {
+      settled();
+      done();
+    };
+    transaction.onabort = settled;
+    change(transaction.objectStore(storeName));
   }
+
   const pathOf = (name) => home + '/' + name;
   const nameOf = (path) => (path && path.startsWith(home + '/') ? path.slice(home.length + 1) : null);
   const writable = (stream) => (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
@@ -50,22 +59,26 @@ const labkitFiles = (() => {
     FS.writeFile(pathOf(name), bytes);
   }
 
+  function folderBytes(name) {
+    try {
+      return FS.readFile(pathOf(name));
+    } catch {
+      return null;
+    }
+  }
+
   function save(name) {
     unsaved.delete(name);
-    let bytes = null;
-    try {
-      bytes = FS.readFile(pathOf(name));
-    } catch {
-      // removed meanwhile: its removal was saved
-      return;
-    }
-    store('readwrite').put({ program, name, bytes });
+    const bytes = folderBytes(name);
+    // Removed meanwhile: its removal was saved.
+    if (!bytes) return;
+    storeFile(name, (store) => store.put({ program, name, bytes }));
     channel.postMessage({ name, bytes });
   }
 
   function remove(name) {
     unsaved.delete(name);
-    store('readwrite').delete([program, name]);
+    storeFile(name, (store) => store.delete([program, name]));
     channel.postMessage({ name, bytes: null });
   }
 
@@ -92,6 +105,8 @@ const labkitFiles = (() => {
       takingNews = false;
     }
   }
+
+  const absolute = (path) => FS.lookupPath(PATH.dirname(path)).path + '/' + PATH.basename(path);
 
   // The folder's writes, closes, removals and renames, seen where the program's calls reach the
   // file system.
@@ -123,33 +138,66 @@ const labkitFiles = (() => {
       return count;
     };
     FS.unlink = function (path) {
+      const name = nameOf(absolute(path));
       unlink.call(FS, path);
-      const name = nameOf(FS.lookupPath(PATH.dirname(path)).path + '/' + PATH.basename(path));
       if (name !== null && !takingNews) remove(name);
     };
     FS.rename = function (from, to) {
-      const fromName = nameOf(FS.lookupPath(PATH.dirname(from)).path + '/' + PATH.basename(from));
+      const fromName = nameOf(absolute(from));
       rename.call(FS, from, to);
-      const toName = nameOf(FS.lookupPath(to).path);
+      const toName = nameOf(absolute(to));
       if (fromName !== null) remove(fromName);
       if (toName !== null) save(toName);
     };
   }
 
-  const unfinishedKey = () => 'labkit-unfinished-' + program;
+  // Local storage holds text: a byte a character.
+  const stashPrefix = () => `labkit-stash/${program}/`;
+  const notesKey = () => 'labkit-unfinished/' + program;
 
-  // Names the files that the program had not closed when its panel went.
-  function noteUnfinished() {
-    const names = [...openForWriting.keys()];
-    if (names.length === 0) return;
-    const noted = JSON.parse(localStorage.getItem(unfinishedKey()) || '[]');
-    localStorage.setItem(unfinishedKey(), JSON.stringify([...new Set([...noted, ...names])]));
+  function asText(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 8192) text += String.fromCharCode(...bytes.subarray(at, at + 8192));
+    return text;
   }
 
-  function takeUnfinished() {
-    const names = JSON.parse(localStorage.getItem(unfinishedKey()) || '[]');
-    localStorage.removeItem(unfinishedKey());
-    return names;
+  const asBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+
+  // The panel goes: what the records do not have yet goes into local storage, and the files still
+  // open for writing, or too large for it, are noted for the next start.
+  function stashUnsaved() {
+    clearTimeout(saveTimer);
+    const notes = JSON.parse(localStorage.getItem(notesKey()) || '{"open":[],"lost":[]}');
+    for (const name of new Set([...unsaved, ...saving.keys()])) {
+      const bytes = folderBytes(name);
+      if (!bytes) continue;
+      try {
+        localStorage.setItem(stashPrefix() + name, asText(bytes));
+      } catch {
+        notes.lost.push(name);
+      }
+    }
+    notes.open.push(...openForWriting.keys());
+    if (notes.open.length > 0 || notes.lost.length > 0) localStorage.setItem(notesKey(), JSON.stringify(notes));
+  }
+
+  // The files stashed when a panel went, into the folder and its records; each leaves local storage
+  // once the records have it.
+  function takeStash() {
+    for (let i = localStorage.length - 1; i >= 0; i--) {
+      const key = localStorage.key(i);
+      if (!key.startsWith(stashPrefix())) continue;
+      const name = key.slice(stashPrefix().length);
+      const bytes = asBytes(localStorage.getItem(key));
+      putInFolder(name, bytes);
+      storeFile(name, (store) => store.put({ program, name, bytes }), () => localStorage.removeItem(key));
+    }
+  }
+
+  function takeNotes() {
+    const notes = JSON.parse(localStorage.getItem(notesKey()) || '{"open":[],"lost":[]}');
+    localStorage.removeItem(notesKey());
+    return { open: [...new Set(notes.open)], lost: [...new Set(notes.lost)] };
   }
 
   // The kit kept a program's folder whole, in a database of the folder's name, before it kept it
@@ -171,28 +219,30 @@ const labkitFiles = (() => {
     indexedDB.deleteDatabase(home);
   }
 
-  // The folder as the browser keeps it; gives the names of the files that a copy was still writing
-  // when its panel went, kept as far as they had been written.
+  // The folder as the browser keeps it. Gives what the last panel of the program to go left undone:
+  // the files it had open for writing (kept as far as written) and those it could not keep.
   async function load(programName, folder) {
     program = programName;
     home = folder;
     FS.mkdirTree(home);
     database = await openDatabase();
     const range = IDBKeyRange.bound([program, ''], [program, '\uffff']);
+    const readAll = database.transaction(storeName, 'readonly').objectStore(storeName).getAll(range);
     const kept = new Set();
-    for (const { name, bytes } of await request(store('readonly').getAll(range))) {
+    for (const { name, bytes } of await request(readAll)) {
       putInFolder(name, bytes);
       kept.add(name);
     }
+    takeStash();
     channel = new BroadcastChannel('labkit-files-' + program);
     channel.onmessage = (event) => takeNews(event.data);
     await takeOldFolder(kept);
     watchFolder();
-    return takeUnfinished();
+    return takeNotes();
   }
 
-  // Whether every file written so far is in the browser's storage.
-  const allSaved = () => unsaved.size === 0 && savesUnderway === 0;
+  // Whether every file written so far is in the browser's records.
+  const allSaved = () => unsaved.size === 0 && saving.size === 0;
 
-  return { load, saveAll, noteUnfinished, allSaved };
+  return { load, saveAll, stashUnsaved, allSaved };
 })();

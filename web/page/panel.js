@@ -140,10 +140,13 @@ function addMenuProgram() {
 
 function keepFiles() {
   addRunDependency('files');
-  labkitFiles.load(program, home).then((unfinished) => {
-    if (unfinished.length > 0)
-      messages.textContent += `When this program's page was last left, it had not finished writing ${unfinished.join(', ')}: ` +
+  labkitFiles.load(program, home).then(({ open, lost }) => {
+    if (open.length > 0)
+      messages.textContent += `When ${program}'s panel last went, it was still writing ${open.join(', ')}: ` +
                               'kept as far as it had written.\n';
+    if (lost.length > 0)
+      messages.textContent += `When ${program}'s panel last went, there was no time to keep ${lost.join(', ')}: ` +
+                              'what it wrote last is lost.\n';
   }, (error) => {
     messages.textContent += 'The browser keeps no files: ' + error + '\n';
     FS.mkdirTree(home);
@@ -234,8 +237,7 @@ function endProgram() {
 
 window.addEventListener('pagehide', () => {
   endProgram();
-  labkitFiles.saveAll();
-  labkitFiles.noteUnfinished();
+  labkitFiles.stashUnsaved();
   freeProcessId();
   for (const address of downloadAddresses) URL.revokeObjectURL(address);
 });
