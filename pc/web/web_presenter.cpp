@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int bellHz = 800;
 constexpr int bellMs = 120;
+constexpr int cellHeight = 16;  // the text screen's font is 8x16
 
 // Keys come on the page's thread; a program blocked on the keyboard waits here for them.
 struct KeyArrival {
@@ -74,7 +76,8 @@ class WebPresenter final : public Presenter {
   // over the canvas, so that a waiting program draws nothing.
   void show(const VideoAdapter& v) override {
     showCursor(v);
-    if (!pictureChanged(v)) return;
+    Lines lines = changedLines(v);
+    if (lines.first == lines.end) return;
     int width = 0;
     int height = 0;
     std::vector<Rgb> picture = renderScreen(v, width, height);
@@ -86,7 +89,8 @@ class WebPresenter final : public Presenter {
       rgba_[i * 4 + 3] = 255;
     }
     if (!isGraphicsMode(v)) keepText(v);
-    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2); }, rgba_.data(), width, height);
+    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2, $3, $4); }, rgba_.data(), width, height, lines.first,
+                       lines.end);
   }
 
   void gather(InputWait wait, int timeoutMs) override {
@@ -107,16 +111,31 @@ class WebPresenter final : public Presenter {
   void close() override { presenterClosed.store(true); }
 
  private:
-  // A write that leaves every text cell as it was changes nothing; in graphics modes every drawing
-  // counts.
-  bool pictureChanged(const VideoAdapter& v) {
-    if (!rgba_.empty() && v.changes == shownChanges_) return false;
+  // The picture's lines that changed (first to end): a write that leaves every text cell as it was
+  // changes none, and in text mode only the rows whose cells changed are drawn again; a graphics
+  // drawing changes the whole picture.
+  struct Lines {
+    int first = 0;
+    int end = 0;
+  };
+
+  Lines changedLines(const VideoAdapter& v) {
+    if (!rgba_.empty() && v.changes == shownChanges_) return {};
     shownChanges_ = v.changes;
-    bool text = !isGraphicsMode(v);
-    if (!rgba_.empty() && text && shownText_ && v.cells == shownCells_) return false;
-    shownText_ = text;
-    if (text) shownCells_ = v.cells;
-    return true;
+    bool wasText = shownText_ && !rgba_.empty();
+    shownText_ = !isGraphicsMode(v);
+    if (!shownText_) return {0, v.height};
+    int first = wasText ? textRows : 0;
+    int last = wasText ? -1 : textRows - 1;
+    for (int row = 0; wasText && row < textRows; ++row) {
+      auto shown = shownCells_.begin() + row * textColumns;
+      if (std::equal(shown, shown + textColumns, v.cells.begin() + row * textColumns)) continue;
+      first = std::min(first, row);
+      last = row;
+    }
+    shownCells_ = v.cells;
+    if (last < first) return {};
+    return {first * cellHeight, (last + 1) * cellHeight};
   }
 
   // The text cursor, as in the window: an underline in the cell's colour, blinking; the page is

@@ -59,7 +59,11 @@ export async function idleCosts(browser, page, address, programs) {
     await sleep(50);
     if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', 30000))) throw new Error('no screen from ' + program);
     const { percent, drawsPerSecond } = await measured(browser, page);
-    console.log(`waiting for a key, ${program}: ${Math.max(0, percent - blank.percent).toFixed(1)} % of a core, ` +
-                `the canvas drawn ${drawsPerSecond.toFixed(1)} times a second`);
+    // The panel's keyboard focus gone, as when another panel or window has it.
+    await page.evaluate("window.dispatchEvent(new Event('blur'))");
+    const elsewhere = await measured(browser, page);
+    const cost = (figure) => `${Math.max(0, figure - blank.percent).toFixed(1)} %`;
+    console.log(`waiting for a key, ${program}: ${cost(percent)} of a core, ${cost(elsewhere.percent)} with the focus ` +
+                `elsewhere; the canvas drawn ${drawsPerSecond.toFixed(1)} times a second`);
   }
 }

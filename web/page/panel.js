@@ -21,19 +21,38 @@ let altHeld = false;  // the left Alt, followed through its own events
 
 window.labkit = { firstScreenMs: null, frames: 0, exitCode: null, tones: [] };
 
-window.labkitDraw = (heap, address, width, height) => {
+// The picture's lines first to end changed; a canvas of a new size is drawn whole.
+window.labkitDraw = (heap, address, width, height, first, end) => {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    [first, end] = [0, height];
   }
-  const pixels = new Uint8ClampedArray(width * height * 4);
-  pixels.set(heap.subarray(address, address + pixels.length));
-  context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  const start = address + first * width * 4;
+  const pixels = new Uint8ClampedArray((end - first) * width * 4);
+  pixels.set(heap.subarray(start, start + pixels.length));
+  context.putImageData(new ImageData(pixels, width, end - first), 0, first);
   if (labkit.firstScreenMs === null) labkit.firstScreenMs = performance.now();
   labkit.frames++;
 };
 
-// The text cursor: an underline in the two bottom lines of its 8x16 cell of the 80x25 screen.
+// The text cursor: an underline in the two bottom lines of its 8x16 cell of the 80x25 screen,
+// blinking about twice a second, as on the PC, while the panel has the keyboard; elsewhere it stays
+// lit, so that a panel waiting in the background has nothing to draw. A timer, not a style
+// animation: one of those would have the page drawn at the display's rate.
+const cursorBlinkMs = 267;
+let blinking = null;
+
+function blink(on) {
+  clearInterval(blinking);
+  blinking = on ? setInterval(() => { if (!cursor.hidden) cursor.classList.toggle('blinked'); }, cursorBlinkMs) : null;
+  cursor.classList.remove('blinked');
+}
+
+window.addEventListener('focus', () => blink(true));
+window.addEventListener('blur', () => blink(false));
+blink(document.hasFocus());
+
 window.labkitCursor = (visible, column, row, colour) => {
   cursor.hidden = !visible;
   cursor.style.left = `${(column / 80) * 100}%`;
