@@ -78,18 +78,17 @@ class WebPresenter final : public Presenter {
     showCursor(v);
     Lines lines = changedLines(v);
     if (lines.first == lines.end) return;
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> picture = renderScreen(v, width, height);
-    rgba_.resize(picture.size() * 4);
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-      rgba_[i * 4] = picture[i].r;
-      rgba_[i * 4 + 1] = picture[i].g;
-      rgba_[i * 4 + 2] = picture[i].b;
+    if (lines.whole) picture_ = renderScreen(v, width_, height_);
+    else renderTextRows(v, picture_, lines.first / cellHeight, lines.end / cellHeight);
+    rgba_.resize(picture_.size() * 4);
+    for (std::size_t i = std::size_t(lines.first) * width_; i < std::size_t(lines.end) * width_; ++i) {
+      rgba_[i * 4] = picture_[i].r;
+      rgba_[i * 4 + 1] = picture_[i].g;
+      rgba_[i * 4 + 2] = picture_[i].b;
       rgba_[i * 4 + 3] = 255;
     }
     if (!isGraphicsMode(v)) keepText(v);
-    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2, $3, $4); }, rgba_.data(), width, height, lines.first,
+    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2, $3, $4); }, rgba_.data(), width_, height_, lines.first,
                        lines.end);
   }
 
@@ -117,6 +116,7 @@ class WebPresenter final : public Presenter {
   struct Lines {
     int first = 0;
     int end = 0;
+    bool whole = false;  // the picture is drawn anew, not only these lines
   };
 
   Lines changedLines(const VideoAdapter& v) {
@@ -124,7 +124,7 @@ class WebPresenter final : public Presenter {
     shownChanges_ = v.changes;
     bool wasText = shownText_ && !rgba_.empty();
     shownText_ = !isGraphicsMode(v);
-    if (!shownText_) return {0, v.height};
+    if (!shownText_) return {0, v.height, true};
     int first = wasText ? textRows : 0;
     int last = wasText ? -1 : textRows - 1;
     for (int row = 0; wasText && row < textRows; ++row) {
@@ -135,7 +135,7 @@ class WebPresenter final : public Presenter {
     }
     shownCells_ = v.cells;
     if (last < first) return {};
-    return {first * cellHeight, (last + 1) * cellHeight};
+    return {first * cellHeight, (last + 1) * cellHeight, !wasText};
   }
 
   // The text cursor, as in the window: an underline in the cell's colour, blinking; the page is
@@ -160,6 +160,9 @@ class WebPresenter final : public Presenter {
     bool operator==(const CursorShown&) const = default;
   };
 
+  std::vector<Rgb> picture_;
+  int width_ = 0;
+  int height_ = 0;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t shownChanges_ = 0;
   bool shownText_ = false;
