@@ -79,9 +79,11 @@ PngPicture failed(std::string why) {
   return picture;
 }
 
-void renderText(const VideoAdapter& v, std::vector<Rgb>& out) {
+}  // namespace
+
+void renderTextRows(const VideoAdapter& v, std::vector<Rgb>& out, int firstRow, int endRow) {
   const FontLoad load = consoleFont(textCellHeight);
-  for (int row = 0; row < textRows; ++row) {
+  for (int row = firstRow; row < endRow; ++row) {
     for (int column = 0; column < textColumns; ++column) {
       const Cell& cell = cellAt(v, column, row);
       const Rgb fg = standardColour(cell.attr & 15);
@@ -94,8 +96,6 @@ void renderText(const VideoAdapter& v, std::vector<Rgb>& out) {
   }
 }
 
-}  // namespace
-
 std::vector<Rgb> renderScreen(const VideoAdapter& v, int& width, int& height) {
   if (isGraphicsMode(v)) {
     width = v.width;
@@ -107,7 +107,7 @@ std::vector<Rgb> renderScreen(const VideoAdapter& v, int& width, int& height) {
   width = textWidthPixels;
   height = textRows * textCellHeight;
   std::vector<Rgb> out(static_cast<std::size_t>(width) * height);
-  renderText(v, out);
+  renderTextRows(v, out, 0, textRows);
   return out;
 }
 

@@ -13,6 +13,9 @@ namespace pc {
 // foreground and background (bits 0-3 and 4-6; the blink bit does not show, nor the cursor).
 // Without the font, text cells show as their background only.
 std::vector<Rgb> renderScreen(const VideoAdapter& v, int& width, int& height);
+// Draws text rows first to end (exclusive) again, as renderScreen draws them, into its 640x400
+// picture of the text screen.
+void renderTextRows(const VideoAdapter& v, std::vector<Rgb>& picture, int firstRow, int endRow);
 
 struct PngPicture {
   int width = 0;

@@ -1,9 +1,14 @@
 // The web presenter, for the WebAssembly build: the program runs in a worker, and the page's own
 // thread draws what the shared screen renderer made on the page's canvas (labkitDraw), takes the
 // keyboard events (labkitKeyDown, below) and plays tones through Web Audio (labkitBeep). All three
-// presenter factories give it, so that every program finds its screen in the page.
+// presenter factories give it, so that every program finds its screen in the page. The page ends
+// the program when its panel goes (labkitEnd).
 #include <emscripten.h>
 
+#include <csignal>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +16,7 @@
 
 #include "pc/cp865.h"
 #include "pc/png.h"
+#include "pc/program.h"
 #include "pc/presenters.h"
 #include "pc/web/web_keys.h"
 
@@ -19,7 +25,7 @@ namespace {
 
 constexpr int bellHz = 800;
 constexpr int bellMs = 120;
-constexpr auto cursorBlink = std::chrono::milliseconds(267);  // about twice a second, as on the PC
+constexpr int cellHeight = 16;  // the text screen's font is 8x16
 
 // Keys come on the page's thread; a program blocked on the keyboard waits here for them.
 struct KeyArrival {
@@ -61,31 +67,29 @@ void keepText(const VideoAdapter& v) {
   t.rows = std::move(rows);
 }
 
-bool cursorPhase() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return (now / cursorBlink) % 2 == 0;
-}
+// Set when the program has come to its end, its files closed: the page waits for it as its panel goes.
+std::atomic<bool> presenterClosed{false};
 
 class WebPresenter final : public Presenter {
  public:
+  // The canvas is drawn only when the picture changed; the blinking cursor is the page's own,
+  // over the canvas, so that a waiting program draws nothing.
   void show(const VideoAdapter& v) override {
-    bool phase = cursorPhase();
-    if (v.changes == shownChanges_ && phase == cursorPhase_ && !rgba_.empty()) return;
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> picture = renderScreen(v, width, height);
-    rgba_.resize(picture.size() * 4);
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-      rgba_[i * 4] = picture[i].r;
-      rgba_[i * 4 + 1] = picture[i].g;
-      rgba_[i * 4 + 2] = picture[i].b;
+    showCursor(v);
+    Lines lines = changedLines(v);
+    if (lines.first == lines.end) return;
+    if (lines.whole) picture_ = renderScreen(v, width_, height_);
+    else renderTextRows(v, picture_, lines.first / cellHeight, lines.end / cellHeight);
+    rgba_.resize(picture_.size() * 4);
+    for (std::size_t i = std::size_t(lines.first) * width_; i < std::size_t(lines.end) * width_; ++i) {
+      rgba_[i * 4] = picture_[i].r;
+      rgba_[i * 4 + 1] = picture_[i].g;
+      rgba_[i * 4 + 2] = picture_[i].b;
       rgba_[i * 4 + 3] = 255;
     }
-    if (phase) drawCursor(v, width);
-    if (!isGraphicsMode(v) && v.changes != shownChanges_) keepText(v);
-    shownChanges_ = v.changes;
-    cursorPhase_ = phase;
-    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2); }, rgba_.data(), width, height);
+    if (!isGraphicsMode(v)) keepText(v);
+    MAIN_THREAD_EM_ASM({ labkitDraw(HEAPU8, $0, $1, $2, $3, $4); }, rgba_.data(), width_, height_, lines.first,
+                       lines.end);
   }
 
   void gather(InputWait wait, int timeoutMs) override {
@@ -103,27 +107,67 @@ class WebPresenter final : public Presenter {
 
   void bell() override { beep(bellHz, bellMs); }
 
-  void close() override {}
+  void close() override { presenterClosed.store(true); }
 
  private:
-  // The text cursor is the presenter's own, as in the window: an underline in the cell's colour.
-  void drawCursor(const VideoAdapter& v, int width) {
-    if (isGraphicsMode(v) || !v.cursorVisible) return;
-    if (v.cursorColumn < 0 || v.cursorColumn >= textColumns || v.cursorRow < 0 || v.cursorRow >= textRows) return;
-    Rgb colour = standardColour(cellAt(v, v.cursorColumn, v.cursorRow).attr & 0x0F);
-    for (int y = v.cursorRow * 16 + 14; y < v.cursorRow * 16 + 16; ++y) {
-      for (int x = v.cursorColumn * 8; x < v.cursorColumn * 8 + 8; ++x) {
-        std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
-        rgba_[at] = colour.r;
-        rgba_[at + 1] = colour.g;
-        rgba_[at + 2] = colour.b;
-      }
+  // The picture's lines that changed (first to end): a write that leaves every text cell as it was
+  // changes none, and in text mode only the rows whose cells changed are drawn again; a graphics
+  // drawing changes the whole picture.
+  struct Lines {
+    int first = 0;
+    int end = 0;
+    bool whole = false;  // the picture is drawn anew, not only these lines
+  };
+
+  Lines changedLines(const VideoAdapter& v) {
+    if (!rgba_.empty() && v.changes == shownChanges_) return {};
+    shownChanges_ = v.changes;
+    bool wasText = shownText_ && !rgba_.empty();
+    shownText_ = !isGraphicsMode(v);
+    if (!shownText_) return {0, v.height, true};
+    int first = wasText ? textRows : 0;
+    int last = wasText ? -1 : textRows - 1;
+    for (int row = 0; wasText && row < textRows; ++row) {
+      auto shown = shownCells_.begin() + row * textColumns;
+      if (std::equal(shown, shown + textColumns, v.cells.begin() + row * textColumns)) continue;
+      first = std::min(first, row);
+      last = row;
     }
+    shownCells_ = v.cells;
+    if (last < first) return {};
+    return {first * cellHeight, (last + 1) * cellHeight, !wasText};
   }
 
+  // The text cursor, as in the window: an underline in the cell's colour, blinking; the page is
+  // told only when it moves, shows or changes colour.
+  void showCursor(const VideoAdapter& v) {
+    bool inCell = v.cursorColumn >= 0 && v.cursorColumn < textColumns && v.cursorRow >= 0 && v.cursorRow < textRows;
+    CursorShown now{};
+    if (!isGraphicsMode(v) && v.cursorVisible && inCell) {
+      Rgb colour = standardColour(cellAt(v, v.cursorColumn, v.cursorRow).attr & 0x0F);
+      now = {true, v.cursorColumn, v.cursorRow, (colour.r << 16) | (colour.g << 8) | colour.b};
+    }
+    if (now == cursor_) return;
+    cursor_ = now;
+    MAIN_THREAD_ASYNC_EM_ASM({ labkitCursor($0, $1, $2, $3); }, now.visible, now.column, now.row, now.colour);
+  }
+
+  struct CursorShown {
+    bool visible = false;
+    int column = -1;
+    int row = -1;
+    int colour = 0;
+    bool operator==(const CursorShown&) const = default;
+  };
+
+  std::vector<Rgb> picture_;
+  int width_ = 0;
+  int height_ = 0;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t shownChanges_ = 0;
-  bool cursorPhase_ = false;
+  bool shownText_ = false;
+  std::array<Cell, textColumns * textRows> shownCells_{};
+  CursorShown cursor_{};
 };
 
 std::unique_ptr<Presenter> makeWebPresenter() { return std::make_unique<WebPresenter>(); }
@@ -138,16 +182,20 @@ std::unique_ptr<Presenter> makeHeadlessPresenter(std::string&) { return makeWebP
 
 namespace {
 
-// A key for the program: into the buffer, and a program blocked on the keyboard wakes.
-void deliver(pc::Key key) {
-  pc::pushKey(key);
+void wakeKeyWait() {
   pc::KeyArrival& k = pc::keyArrival();
-  k.idleWaits.store(0);
   {
     std::lock_guard lock(k.lock);
     ++k.count;
   }
   k.arrived.notify_all();
+}
+
+// A key for the program: into the buffer, and a program blocked on the keyboard wakes.
+void deliver(pc::Key key) {
+  pc::pushKey(key);
+  pc::keyArrival().idleWaits.store(0);
+  wakeKeyWait();
 }
 
 pc::PageKeyboard pageKeyboard;  // touched on the page's thread only
@@ -174,6 +222,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* labkitScreenText() {
   copy = t.rows;
   return copy.c_str();
 }
+
+// The panel is going: the program ends as on SIGTERM, at its next service point, and a program
+// waiting for a key wakes for it.
+extern "C" EMSCRIPTEN_KEEPALIVE void labkitEnd() {
+  pc::requestExit(128 + SIGTERM);
+  wakeKeyWait();
+}
+
+// Whether the program has come to its end and closed its files.
+extern "C" EMSCRIPTEN_KEEPALIVE int labkitEnded() { return pc::presenterClosed.load() ? 1 : 0; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int labkitIdleWaits() { return pc::keyArrival().idleWaits.load(); }
 

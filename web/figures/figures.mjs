@@ -1,9 +1,10 @@
 // The web build's figures, measured in a headless Chromium: how soon each program's first screen
-// is on the canvas, loopsim's full redraw, the oscilloscope's frames against the display's, and
-// the bundle's size per program. Reports; judges nothing.
+// is on the canvas, loopsim's full redraw, the oscilloscope's frames against the display's, what a
+// program waiting for a key costs, and the bundle's size per program. Reports; judges nothing.
 //   node --experimental-websocket figures.mjs CHROMIUM ADDRESS BUNDLE_DIR
 // ADDRESS serves the build folder: ADDRESS/bundle/ the kit, ADDRESS/figures/ the figure programs.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { idleCosts } from './idle_cost.mjs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { startBrowser } from '../test/devtools.mjs';
@@ -72,6 +73,7 @@ async function main() {
     await firstScreens(page);
     await redraw(page);
     await oscilloscope(page);
+    await idleCosts(browser, page, address, programs);
   } finally {
     browser.close();
   }

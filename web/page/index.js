@@ -39,9 +39,11 @@ function openProgram(program) {
 // The second program of a pair is built for the upper half of the memory (build=).
 function openPair(first, second, secondBuild) {
   const name = 'pair' + ++pairsOpened;
-  labkitPairMemories.set(name, new WebAssembly.Memory({ initial: memoryPages, maximum: memoryPages, shared: true }));
-  const frames = [panelFrame(`program=${first}&memory=${name}`),
-                  panelFrame(`program=${second}&build=${secondBuild}&memory=${name}`)];
+  // A page that may not share memory has none to give; its panels say why.
+  if (window.crossOriginIsolated)
+    labkitPairMemories.set(name, new WebAssembly.Memory({ initial: memoryPages, maximum: memoryPages, shared: true }));
+  const frames = [panelFrame(`program=${first}&memory=${name}&part=lower`),
+                  panelFrame(`program=${second}&build=${secondBuild}&memory=${name}&part=upper`)];
   openPanel(first + ' and ' + second, frames, () => labkitPairMemories.delete(name));
 }
 

@@ -29,7 +29,7 @@ struct CableArea {
 };
 
 constexpr std::uint32_t alignment = 64;
-constexpr std::uintptr_t areaSize = web::memorySize - web::cableAreaBase;
+constexpr std::uintptr_t areaSize = web::processTableBase - web::cableAreaBase;
 constexpr std::uint32_t firstOffset = (sizeof(CableArea) + alignment - 1) / alignment * alignment;
 
 CableArea& area() { return *reinterpret_cast<CableArea*>(web::cableAreaBase); }

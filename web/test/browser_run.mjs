@@ -77,7 +77,7 @@ async function compareTones(page, soundLog) {
 // kept must be what the headless run wrote.
 async function compareKeptFiles(page, filesDir, names) {
   let failures = 0;
-  if (!(await until(page, 'labkit.exitCode !== null && labkit.savesAfterExit > 0', startLimitMs))) {
+  if (!(await until(page, 'labkit.exitCode !== null && labkitFiles.allSaved()', startLimitMs))) {
     console.log('files: the program did not end, or its files were not saved');
     return 1;
   }
@@ -132,7 +132,7 @@ function withoutSettings(address) {
 // storage; the page with them, loaded next, then finds them.
 async function startWith(page, files) {
   await upload(page, files);
-  await page.evaluate('new Promise((resolve) => FS.syncfs(false, resolve))');
+  if (!(await until(page, 'labkitFiles.allSaved()', idleLimitMs))) throw new Error('the files given were not saved');
   if (!(await loaded(page, ['Page.navigate', { url }]))) throw new Error('no screen was drawn with the files given');
 }
 

@@ -32,6 +32,7 @@ export async function startBrowser(executable) {
     socket.onerror = () => reject(new Error('cannot reach Chromium at ' + address));
   });
   const browser = new Connection(socket);
+  browser.pid = child.pid;
   browser.close = async () => {
     socket.close();
     const ended = new Promise((resolve) => child.on('exit', resolve));
@@ -82,6 +83,12 @@ class Connection {
             report(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
         });
         return this.send('Runtime.enable', {}, sessionId);
+      },
+      // Each event of the page that the method names.
+      onEvent: (method, report) => {
+        this.listeners.push((message) => {
+          if (message.sessionId === sessionId && message.method === method) report(message.params);
+        });
       },
       send: (method, params) => this.send(method, params, sessionId),
       evaluate: async (expression) => {

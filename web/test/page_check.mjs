@@ -1,5 +1,6 @@
-// A check of the kit in a headless Chromium: check(page) gives the problems it finds on the page
-// at url. With none the success line is printed and the run ends with 0; else the problems, and 1.
+// A check of the kit in a headless Chromium: check(page, browser) gives the problems it finds on
+// the page at url (and on others of the browser that it opens). With none the success line is
+// printed and the run ends with 0; else the problems, and 1.
 import { startBrowser } from './devtools.mjs';
 
 export function runPageCheck(chromium, url, check, success) {
@@ -7,7 +8,7 @@ export function runPageCheck(chromium, url, check, success) {
     const browser = await startBrowser(chromium);
     let problems;
     try {
-      problems = await check(await browser.openPage(url));
+      problems = await check(await browser.openPage(url), browser);
     } finally {
       browser.close();
     }
