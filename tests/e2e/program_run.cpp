@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/shared_segment.h"
 
@@ -33,13 +35,20 @@ constexpr OwnCable ownCables[] = {{"LABKIT_COM1", "com1", "serial"},   {"LABKIT_
 
 std::string ownCableName(const char* port) { return std::string(port) + "-test-" + std::to_string(getpid()); }
 
+// Their files, looked up before removeOwnCables is registered, so that the cable folder that the
+// look-up keeps is still there when it runs at exit.
+std::vector<std::string> ownCableFiles;
+
 void removeOwnCables() {
-  for (const OwnCable& c : ownCables) bench::removeCable(c.kind, ownCableName(c.port));
+  for (const std::string& file : ownCableFiles) unlink(file.c_str());
 }
 
 [[maybe_unused]] const bool ownCablesSet = [] {
-  for (const OwnCable& c : ownCables)
+  for (const OwnCable& c : ownCables) {
     if (!std::getenv(c.variable)) setenv(c.variable, ("cable:" + ownCableName(c.port)).c_str(), 0);
+    if (bench::FolderResult file = bench::cablePath(c.kind, ownCableName(c.port)); file.error.empty())
+      ownCableFiles.push_back(file.path);
+  }
   std::atexit(removeOwnCables);
   return true;
 }();

@@ -2,9 +2,9 @@
 # terminal_run.sh PROGRAM FBDIR TERMINAL COLUMNS ROWS: runs PROGRAM in TERMINAL (xterm as a VT340,
 # mlterm or kitty) of COLUMNSxROWS cells, black, with no border or margin, at the top left of this X
 # display (an Xvfb that keeps its screen in FBDIR), in the current folder, its standard error in
-# program-stderr.txt. Once the window is there and has the pointer (so that keys go to it), x.env holds the
-# display's DISPLAY and XAUTHORITY and the window's id, one a line. The terminal ends when the test
-# writes the file done, or after a minute. Exits 90 when the window did not appear.
+# program-stderr.txt. Once the window is there and has the pointer (so that keys go to it), x.env
+# holds the display's DISPLAY and XAUTHORITY and the window's id, one a line. The terminal ends when
+# the test writes the file done, or after a minute. Exits 90 when the window did not appear.
 set -u
 . "$(dirname "$0")/x_window.sh"
 program=$1 terminal=$3 columns=$4 rows=$5
