@@ -1,0 +1,51 @@
+// The panel's key bar, pressed as a user touches it: the keys of a key script that the bar has,
+// and its PrtSc, which must keep the screen shown as a picture in the program's folder.
+import { canvasPicture, difference } from './canvas.mjs';
+import { decodePng } from './png.mjs';
+import { until } from './waiting.mjs';
+
+const barButton = (label) => `[...document.querySelectorAll('#key-bar button')].find((b) => b.textContent === ${JSON.stringify(label)})`;
+
+async function click(page, label) {
+  if (!(await page.evaluate(`${barButton(label)} !== undefined && !${barButton(label)}.closest('[hidden]')`)))
+    throw new Error(`the key bar shows no ${label} key`);
+  await page.evaluate(`${barButton(label)}.click()`);
+}
+
+// The label of the bar's key for a script's key press, or none.
+function labelOf({ key, ctrl, altCode }) {
+  if (altCode !== undefined) return null;
+  if (ctrl && /^[a-z]$/.test(key)) return key.toUpperCase();
+  if (/^F([1-9]|10)$/.test(key)) return key;
+  if (key === 'Escape') return 'Esc';
+  return null;
+}
+
+// True when the bar had the key and it was pressed there.
+export async function pressOnBar(page, press) {
+  const label = labelOf(press);
+  if (!label) return false;
+  const ctrlShown = `${barButton('Ctrl')}.getAttribute('aria-pressed') === 'true'`;
+  if (press.ctrl && !(await page.evaluate(ctrlShown))) await click(page, 'Ctrl');
+  if (!press.ctrl && (await page.evaluate(ctrlShown))) await click(page, 'Ctrl');
+  await click(page, label);
+  return true;
+}
+
+// PrtSc on the bar keeps the screen as the next SCREENnn.PNG; the problems found, if any.
+export async function checkPrintScreen(page) {
+  const before = await canvasPicture(page);
+  await click(page, 'PrtSc');
+  if (!(await until(page, "FS.analyzePath('SCREEN00.PNG').exists", 5000))) return ['PrtSc kept no SCREEN00.PNG'];
+  const bytes = Buffer.from(await page.evaluate("(() => { let text = ''; for (const byte of FS.readFile('SCREEN00.PNG')) text += String.fromCharCode(byte); return btoa(text); })()"), 'base64');
+  const problem = difference(decodePng(bytes), before);
+  if (problem) return ['SCREEN00.PNG is not the screen shown: ' + problem];
+  const listed = await page.evaluate(`(() => {
+    const files = document.getElementById('files');
+    files.open = true;
+    return new Promise((resolve) => setTimeout(() => resolve([...files.querySelectorAll('a')].map((a) => a.download)), 100));
+  })()`);
+  if (!listed.includes('SCREEN00.PNG')) return [`the panel's files list ${listed.join(', ') || 'nothing'}, not SCREEN00.PNG`];
+  console.log('PrtSc: SCREEN00.PNG is the screen shown, and the panel offers it for download');
+  return [];
+}
