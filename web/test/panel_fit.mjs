@@ -1,0 +1,63 @@
+// The kit's page on a laptop's and a large display's window: a program's panel, and each of a
+// pair's, shows the whole screen at 4:3 and fills the room it has, with the key bar under it.
+//   node --experimental-websocket panel_fit.mjs CHROMIUM PAGE_URL
+import { runPageCheck } from './page_check.mjs';
+import { until } from './waiting.mjs';
+
+const [chromium, url] = process.argv.slice(2);
+const startLimitMs = 30000;
+const cases = [
+  { width: 1366, height: 768, open: "document.querySelector('[data-program=loopsim]')" },
+  { width: 1920, height: 1080, open: "document.querySelector('[data-program=loopsim]')" },
+  { width: 1366, height: 768, open: "document.querySelector('[data-first=voltaris]')" },
+];
+
+// Where each panel's screen and key bar are in the page's window.
+const measured = `[...document.querySelectorAll('#panels iframe')].map((frame) => {
+  const inFrame = frame.getBoundingClientRect();
+  const at = (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: inFrame.left + r.left, top: inFrame.top + r.top, right: inFrame.left + r.right, bottom: inFrame.top + r.bottom };
+  };
+  const page = frame.contentDocument;
+  return { screen: at(page.getElementById('screen')), bar: at(page.getElementById('key-bar')) };
+})`;
+
+function problemsOf({ width, height }, panels) {
+  const problems = [];
+  const at = `at ${width}x${height}`;
+  // The panels share the page's width; the header over them takes a line.
+  const headerHeight = 40;
+  for (const [n, { screen, bar }] of panels.entries()) {
+    const w = screen.right - screen.left;
+    const h = screen.bottom - screen.top;
+    if (screen.left < 0 || screen.top < 0 || screen.right > width || bar.bottom > height)
+      problems.push(`${at} panel ${n + 1}'s screen or key bar is cut: screen ${JSON.stringify(screen)}, bar's bottom ${bar.bottom}`);
+    if (Math.abs(w * 3 - h * 4) > 4) problems.push(`${at} panel ${n + 1}'s screen is ${w}x${h}, not 4:3`);
+    const room = Math.min(width / panels.length, (height - headerHeight - (bar.bottom - bar.top)) * 4 / 3);
+    if (w < 0.75 * room) problems.push(`${at} panel ${n + 1}'s screen is ${w} wide in a room for ${Math.round(room)}`);
+  }
+  return problems;
+}
+
+async function check(page) {
+  const problems = [];
+  for (const shown of cases) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width: shown.width, height: shown.height, deviceScaleFactor: 1, mobile: false });
+    await page.evaluate("document.getElementById('panels').replaceChildren()");
+    if (!(await until(page, `${shown.open} !== null`, startLimitMs))) throw new Error('the page has no button ' + shown.open);
+    await page.evaluate(`${shown.open}.click()`);
+    if (!(await until(page, `[...document.querySelectorAll('#panels iframe')].every((f) => f.contentWindow.labkit?.frames > 0)`, startLimitMs)))
+      throw new Error(`no screen was drawn at ${shown.width}x${shown.height}`);
+    const panels = await page.evaluate(measured);
+    const found = problemsOf(shown, panels);
+    if (found.length === 0) {
+      const { screen } = panels[0];
+      console.log(`${shown.width}x${shown.height}: ${panels.length} panel(s), the screen ${Math.round(screen.right - screen.left)}x${Math.round(screen.bottom - screen.top)}`);
+    }
+    problems.push(...found);
+  }
+  return problems;
+}
+
+runPageCheck(chromium, url, check, 'each panel showed the whole screen at 4:3 with its key bar');
