@@ -6,7 +6,7 @@ const cacheName = 'labkit';
 const programs = ['loopsim', 'measim', 'iokasse', 'dmmbar', 'voltaris', 'dmmintro', 'beltplant', 'beltctl',
                   'pinwise', 'pinwise-upper', 'comwave'];
 const pageFiles = ['./', 'index.html', 'index.js', 'isolation.js', 'offline.js', 'panel.html', 'panel.js',
-                   'keybar.js', 'fit.js', 'files.js', 'serial.js', 'labkit.css', 'manifest.webmanifest', 'icon.svg'];
+                   'keybar.js', 'fit.js', 'files.js', 'serial.js', 'bench.js', 'labkit.css', 'manifest.webmanifest', 'icon.svg'];
 const bundle = [...pageFiles, ...programs.flatMap((name) => [name + '.js', name + '.wasm', name + '.worker.js'])];
 
 self.addEventListener('install', (event) => {

@@ -133,9 +133,19 @@ function withoutSettings(address) {
 // The files are uploaded to the program started without the settings and saved in the browser's
 // storage; the page with them, loaded next, then finds them.
 async function startWith(page, files) {
+  if (await page.evaluate("document.querySelector('#bench input') !== null")) return startWithBench(page, files);
   await upload(page, files);
   await page.evaluate('new Promise((resolve) => FS.syncfs(false, resolve))');
   if (!(await loaded(page, ['Page.navigate', { url }]))) throw new Error('no screen was drawn with the files given');
+}
+
+// iokasse's panel takes the bench file itself, and starts again with the box reading it.
+async function startWithBench(page, [file]) {
+  const { root } = await page.send('DOM.getDocument', {});
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#bench input' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+  const started = `location.search.includes('LABKIT_IOBOX=${basename(file)}') && window.labkit !== undefined && labkit.frames > 0`;
+  if (!(await until(page, started, startLimitMs))) throw new Error('iokasse did not start again with the bench file');
 }
 
 async function main() {
