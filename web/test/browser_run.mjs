@@ -4,7 +4,9 @@
 // the page, as the headless run wrote them into FILES_DIR; with --upload, the files are uploaded
 // through the panel before the script starts; with --start-with, they are uploaded to the program
 // started without the address's settings, and the page is then loaded with them, so that the program
-// has the files from its start (a bench file that a setting names).
+// has the files from its start (a bench file that a setting names; iokasse's panel takes it through
+// its own bench chooser); with --key-bar, the keys that the panel's key bar has are pressed there,
+// and its PrtSc must keep the last screen.
 //   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
 //        [--kept FILES_DIR NAME...] [--upload FILE...] [--start-with FILE...] [--key-bar]
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';

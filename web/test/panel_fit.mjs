@@ -44,8 +44,8 @@ async function check(page) {
   const problems = [];
   for (const shown of cases) {
     await page.send('Emulation.setDeviceMetricsOverride', { width: shown.width, height: shown.height, deviceScaleFactor: 1, mobile: false });
-    await page.evaluate("document.getElementById('panels').replaceChildren()");
     if (!(await until(page, `${shown.open} !== null`, startLimitMs))) throw new Error('the page has no button ' + shown.open);
+    await page.evaluate("document.getElementById('panels').replaceChildren()");
     await page.evaluate(`${shown.open}.click()`);
     if (!(await until(page, `[...document.querySelectorAll('#panels iframe')].every((f) => f.contentWindow.labkit?.frames > 0)`, startLimitMs)))
       throw new Error(`no screen was drawn at ${shown.width}x${shown.height}`);
