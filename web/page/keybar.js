@@ -37,8 +37,17 @@ function toggleRow(row, shown) {
   row.hidden = !shown;
 }
 
-const ctrlButton = barButton('Ctrl', () => {
+// An Alt code begun ends as letting go of the left Alt ends it: the code typed so far is sent.
+function endAltCode() {
+  if (altDigits.hidden) return;
   toggleRow(altDigits, false);
+  if (running) Module.ccall('labkitLeftAltUp', null, [], []);
+  altButton.textContent = 'Alt';
+  altButton.setAttribute('aria-pressed', 'false');
+}
+
+const ctrlButton = barButton('Ctrl', () => {
+  endAltCode();
   toggleRow(ctrlLetters, ctrlLetters.hidden);
   ctrlButton.setAttribute('aria-pressed', String(!ctrlLetters.hidden));
 });
@@ -47,15 +56,11 @@ ctrlButton.setAttribute('aria-pressed', 'false');
 // Alt pressed again ends the code, as letting go of the left Alt does.
 const altButton = barButton('Alt', () => {
   toggleRow(ctrlLetters, false);
-  if (altDigits.hidden) {
-    altCode = '';
-    toggleRow(altDigits, true);
-  } else {
-    toggleRow(altDigits, false);
-    if (running) Module.ccall('labkitLeftAltUp', null, [], []);
-  }
-  altButton.textContent = 'Alt';
-  altButton.setAttribute('aria-pressed', String(!altDigits.hidden));
+  ctrlButton.setAttribute('aria-pressed', 'false');
+  if (!altDigits.hidden) return endAltCode();
+  altCode = '';
+  toggleRow(altDigits, true);
+  altButton.setAttribute('aria-pressed', 'true');
 }, 'Alt code: Alt, the digits, Alt');
 altButton.setAttribute('aria-pressed', 'false');
 
