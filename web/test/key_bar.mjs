@@ -38,7 +38,9 @@ export async function checkPrintScreen(page) {
   await click(page, 'PrtSc');
   if (!(await until(page, "FS.analyzePath('SCREEN00.PNG').exists", 5000))) return ['PrtSc kept no SCREEN00.PNG'];
   const bytes = Buffer.from(await page.evaluate("(() => { let text = ''; for (const byte of FS.readFile('SCREEN00.PNG')) text += String.fromCharCode(byte); return btoa(text); })()"), 'base64');
-  const problem = difference(decodePng(bytes), before);
+  // The text cursor may have blinked in between.
+  const kept = decodePng(bytes);
+  const problem = difference(kept, before) && difference(kept, await canvasPicture(page));
   if (problem) return ['SCREEN00.PNG is not the screen shown: ' + problem];
   const listed = await page.evaluate(`(() => {
     const files = document.getElementById('files');
