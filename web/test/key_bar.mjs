@@ -49,5 +49,22 @@ export async function checkPrintScreen(page) {
   })()`);
   if (!listed.includes('SCREEN00.PNG')) return [`the panel's files list ${listed.join(', ') || 'nothing'}, not SCREEN00.PNG`];
   console.log('PrtSc: SCREEN00.PNG is the screen shown, and the panel offers it for download');
+  return deleteKept(page, 'SCREEN00.PNG');
+}
+
+// The file's Delete button takes it out of the folder, and out of the browser's storage: a new
+// load of the page finds it gone.
+async function deleteKept(page, name) {
+  await page.evaluate(`(() => {
+    window.confirm = () => true;
+    const item = [...document.querySelectorAll('#file-list li')].find((li) => li.querySelector('a').download === '${name}');
+    item.querySelector('button').click();
+  })()`);
+  if (!(await until(page, `!FS.analyzePath('${name}').exists`, 5000))) return [`the Delete button left ${name}`];
+  await page.evaluate('new Promise((resolve) => FS.syncfs(false, resolve))');
+  await page.send('Page.reload', {});
+  if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', 30000))) return ['no screen after the new load'];
+  if (await page.evaluate(`FS.analyzePath('${name}').exists`)) return [`${name} came back with a new load of the page`];
+  console.log(`${name}: deleted, and gone after a new load of the page`);
   return [];
 }
