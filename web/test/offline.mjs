@@ -3,6 +3,7 @@
 // and both do again after the server has stopped.
 //   node --experimental-websocket offline.mjs CHROMIUM BUNDLE_DIR
 import { spawn } from 'node:child_process';
+import { readdirSync } from 'node:fs';
 import { runPageCheck } from './page_check.mjs';
 import { until } from './waiting.mjs';
 
@@ -44,6 +45,10 @@ runPageCheck(chromium, server.url, async (page) => {
   try {
     if (!(await until(page, 'crossOriginIsolated && navigator.serviceWorker.controller !== null', startLimitMs)))
       return ['the first page never became cross-origin isolated on the plain server'];
+    // Every file of the bundle, so that each program opens offline, not only those opened before.
+    const cached = await page.evaluate("caches.open('labkit').then((c) => c.keys()).then((keys) => keys.map((k) => new URL(k.url).pathname.slice(1)))");
+    const missing = readdirSync(bundle).filter((name) => name !== 'sw.js' && !cached.includes(name));
+    if (missing.length > 0) problems.push('the service worker keeps no copy of ' + missing.join(', '));
     if (!(await programRuns(page))) problems.push('loopsim drew no screen from the plain server');
     await server.stop();
     // A reload over DevTools passes the service worker by; a new visit of the address does not.
