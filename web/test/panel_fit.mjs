@@ -1,5 +1,6 @@
 // The kit's page on a laptop's and a large display's window: a program's panel, and each of a
-// pair's, shows the whole screen at 4:3 and fills the room it has, with the key bar under it.
+// pair's, shows the whole screen at 4:3 and fills the room it has, with the key bar under it; so
+// does a panel on the full screen.
 //   node --experimental-websocket panel_fit.mjs CHROMIUM PAGE_URL
 import { runPageCheck } from './page_check.mjs';
 import { until } from './waiting.mjs';
@@ -57,7 +58,35 @@ async function check(page) {
     }
     problems.push(...found);
   }
+  problems.push(...(await fullScreen(page)));
   return problems;
+}
+
+// The panel's Full screen button, pressed as a user does (the browser wants a real click), gives the
+// panel the whole display, the screen still whole at 4:3 with the key bar.
+async function fullScreen(page) {
+  const width = 1366, height = 768;
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await page.evaluate("document.getElementById('panels').replaceChildren()");
+  await page.evaluate(`${cases[0].open}.click()`);
+  if (!(await until(page, "document.querySelector('#panels iframe')?.contentWindow.labkit?.frames > 0", startLimitMs)))
+    throw new Error('no screen was drawn for the full screen');
+  const at = await page.evaluate(`(() => {
+    const frame = document.querySelector('#panels iframe');
+    const button = [...frame.contentDocument.querySelectorAll('#key-bar button')].find((b) => b.textContent === 'Full screen');
+    const f = frame.getBoundingClientRect(), b = button.getBoundingClientRect();
+    return { x: f.left + b.left + b.width / 2, y: f.top + b.top + b.height / 2 };
+  })()`);
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await page.send('Input.dispatchMouseEvent', { type, x: at.x, y: at.y, button: 'left', clickCount: 1 });
+  const whole = "document.querySelector('#panels iframe').getBoundingClientRect().height === innerHeight";
+  if (!(await until(page, `document.fullscreenElement !== null && ${whole}`, 5000))) return ['the Full screen button did not give the panel the whole display'];
+  const [panel] = await page.evaluate(measured);
+  const found = problemsOf({ width, height }, [panel]);
+  const shown = panel.screen.bottom - panel.screen.top;
+  if (shown < height - (panel.bar.bottom - panel.bar.top) - 2) found.push(`on the full screen the screen is ${shown} high of ${height}`);
+  if (found.length === 0) console.log(`full screen: the screen ${Math.round(panel.screen.right - panel.screen.left)}x${Math.round(shown)}`);
+  return found;
 }
 
 runPageCheck(chromium, url, check, 'each panel showed the whole screen at 4:3 with its key bar');
