@@ -13,16 +13,18 @@ window.labkitSerial = (() => {
   let reader = null;
   let reading = null;
   let outputs = { dataTerminalReady: false, requestToSend: false };
-  let tasks = lent.then((found) => {
-    port = found;
-    if (!port) messages.textContent += 'No serial adapter has been chosen for this page.\n';
-  });
+  let tasks = lent.then((found) => { port = found; });
+  let toldNone = false;
   let inputsShown = '';
   let openedAs = '';
   let watching = null;
 
   const later = (task) => {
-    tasks = tasks.then(() => (port ? task() : undefined)).catch((error) => {
+    tasks = tasks.then(() => {
+      if (port) return task();
+      if (!toldNone) messages.textContent += 'No serial adapter has been chosen for this page.\n';
+      toldNone = true;
+    }).catch((error) => {
       messages.textContent += 'The serial adapter: ' + error.message + '\n';
     });
   };
