@@ -23,6 +23,7 @@ function barButton(label, press, title) {
   const button = document.createElement('button');
   button.type = 'button';
   button.textContent = label;
+  button.dataset.key = label;  // the Alt key shows the code typed so far
   if (title) button.title = title;
   // Touching a key must not take the focus from the screen.
   button.addEventListener('pointerdown', (event) => event.preventDefault());

@@ -4,7 +4,7 @@ import { canvasPicture, difference } from './canvas.mjs';
 import { decodePng } from './png.mjs';
 import { until } from './waiting.mjs';
 
-const barButton = (label) => `[...document.querySelectorAll('#key-bar button')].find((b) => b.textContent === ${JSON.stringify(label)})`;
+const barButton = (label) => `[...document.querySelectorAll('#key-bar button')].find((b) => b.dataset.key === ${JSON.stringify(label)})`;
 
 async function click(page, label) {
   if (!(await page.evaluate(`${barButton(label)} !== undefined && !${barButton(label)}.closest('[hidden]')`)))
@@ -13,16 +13,19 @@ async function click(page, label) {
 }
 
 // The label of the bar's key for a script's key press, or none.
-function labelOf({ key, ctrl, altCode }) {
-  if (altCode !== undefined) return null;
+function labelOf({ key, ctrl }) {
   if (ctrl && /^[a-z]$/.test(key)) return key.toUpperCase();
   if (/^F([1-9]|10)$/.test(key)) return key;
   if (key === 'Escape') return 'Esc';
   return null;
 }
 
-// True when the bar had the key and it was pressed there.
+// True when the bar had the key and it was pressed there; an Alt code is Alt, its digits, Alt.
 export async function pressOnBar(page, press) {
+  if (press.altCode !== undefined) {
+    for (const label of ['Alt', ...String(press.altCode), 'Alt']) await click(page, label);
+    return true;
+  }
   const label = labelOf(press);
   if (!label) return false;
   const ctrlShown = `${barButton('Ctrl')}.getAttribute('aria-pressed') === 'true'`;
