@@ -81,6 +81,9 @@ async function fullScreen(page) {
     await page.send('Input.dispatchMouseEvent', { type, x: at.x, y: at.y, button: 'left', clickCount: 1 });
   const whole = "document.querySelector('#panels iframe').getBoundingClientRect().height === innerHeight";
   if (!(await until(page, `document.fullscreenElement !== null && ${whole}`, 5000))) return ['the Full screen button did not give the panel the whole display'];
+  // The panel fits its screen again as its window's new size reaches it.
+  const grown = `${measured}.every(({ screen, bar }) => screen.bottom - screen.top >= innerHeight - (bar.bottom - bar.top) - 2)`;
+  await until(page, grown, 5000);
   const [panel] = await page.evaluate(measured);
   const found = problemsOf({ width, height }, [panel]);
   const shown = panel.screen.bottom - panel.screen.top;
