@@ -63,7 +63,8 @@ function bundleSizes() {
   const kib = ({ bytes, gzipped }) => `${(bytes / 1024).toFixed(0)} KiB (${(gzipped / 1024).toFixed(0)} KiB gzipped)`;
   for (const program of [...programs, 'pinwise-upper'])
     console.log(`bundle, ${program}: ${kib(sizeOf(files.filter((f) => f.startsWith(program + '.'))))}`);
-  console.log(`bundle, the page: ${kib(sizeOf(files.filter((f) => /^(index|panel|labkit)\./.test(f))))}`);
+  const programFile = (f) => [...programs, 'pinwise-upper'].some((program) => f.startsWith(program + '.'));
+  console.log(`bundle, the page: ${kib(sizeOf(files.filter((f) => !programFile(f))))}`);
 }
 
 async function main() {

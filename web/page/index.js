@@ -11,6 +11,7 @@ function panelFrame(query) {
   const frame = document.createElement('iframe');
   frame.src = 'panel.html?' + query;
   frame.title = new URLSearchParams(query).get('program');
+  frame.allow = 'fullscreen';
   frame.addEventListener('load', () => frame.focus());
   return frame;
 }
@@ -19,7 +20,9 @@ function openPanel(title, frames, onClose) {
   const panel = document.createElement('section');
   panel.className = 'panel';
   const header = document.createElement('header');
-  header.textContent = title;
+  const name = document.createElement('h2');
+  name.textContent = title;
+  header.appendChild(name);
   const close = document.createElement('button');
   close.textContent = '×';
   close.title = 'Close';
@@ -30,10 +33,15 @@ function openPanel(title, frames, onClose) {
   header.appendChild(close);
   panel.append(header, ...frames);
   panels.appendChild(panel);
+  panel.scrollIntoView();
+  return name;
 }
 
+// A program that starts another in its panel (dmmintro's hand-over) gives the panel its name.
 function openProgram(program) {
-  openPanel(program, [panelFrame('program=' + encodeURIComponent(program))], () => {});
+  const frame = panelFrame('program=' + encodeURIComponent(program));
+  const name = openPanel(program, [frame], () => {});
+  frame.addEventListener('load', () => { name.textContent = frame.title = frame.contentDocument.title; });
 }
 
 // The second program of a pair is built for the upper half of the memory (build=).

@@ -4,25 +4,29 @@
 // the page, as the headless run wrote them into FILES_DIR; with --upload, the files are uploaded
 // through the panel before the script starts; with --start-with, they are uploaded to the program
 // started without the address's settings, and the page is then loaded with them, so that the program
-// has the files from its start (a bench file that a setting names).
+// has the files from its start (a bench file that a setting names; iokasse's panel takes it through
+// its own bench chooser); with --key-bar, the keys that the panel's key bar has are pressed there,
+// and its PrtSc must keep the last screen.
 //   node --experimental-websocket browser_run.mjs CHROMIUM URL SCRIPT EXPECTED_DIR OUT_DIR
-//        [--kept FILES_DIR NAME...] [--upload FILE...] [--start-with FILE...]
+//        [--kept FILES_DIR NAME...] [--upload FILE...] [--start-with FILE...] [--key-bar]
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { canvasPicture, difference } from './canvas.mjs';
 import { startBrowser } from './devtools.mjs';
+import { checkPrintScreen, pressOnBar } from './key_bar.mjs';
 import { parseKeyScript } from './key_script.mjs';
 import { decodePng, encodePng } from './png.mjs';
 import { sleep, until } from './waiting.mjs';
 
 const [chromium, url, scriptFile, expectedDir, outDir, ...options] = process.argv.slice(2);
-const { filesDir, keptFiles, uploads, startFiles } = parseOptions(options);
+const { filesDir, keptFiles, uploads, startFiles, keyBar } = parseOptions(options);
 
 function parseOptions(words) {
-  const parsed = { filesDir: null, keptFiles: [], uploads: [], startFiles: [] };
+  const parsed = { filesDir: null, keptFiles: [], uploads: [], startFiles: [], keyBar: false };
   let list = null;
   for (const word of words) {
-    if (word === '--kept' || word === '--upload' || word === '--start-with') list = word;
+    if (word === '--key-bar') parsed.keyBar = true;
+    else if (word === '--kept' || word === '--upload' || word === '--start-with') list = word;
     else if (list === '--kept' && parsed.filesDir === null) parsed.filesDir = word;
     else if (list === '--kept') parsed.keptFiles.push(word);
     else if (list === '--upload') parsed.uploads.push(word);
@@ -131,9 +135,19 @@ function withoutSettings(address) {
 // The files are uploaded to the program started without the settings and saved in the browser's
 // storage; the page with them, loaded next, then finds them.
 async function startWith(page, files) {
+  if (await page.evaluate("document.querySelector('#bench input') !== null")) return startWithBench(page, files);
   await upload(page, files);
   if (!(await until(page, 'labkitFiles.allSaved()', idleLimitMs))) throw new Error('the files given were not saved');
   if (!(await loaded(page, ['Page.navigate', { url }]))) throw new Error('no screen was drawn with the files given');
+}
+
+// iokasse's panel takes the bench file itself, and starts again with the box reading it.
+async function startWithBench(page, [file]) {
+  const { root } = await page.send('DOM.getDocument', {});
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#bench input' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+  const started = `location.search.includes('LABKIT_IOBOX=${basename(file)}') && window.labkit !== undefined && labkit.frames > 0`;
+  if (!(await until(page, started, startLimitMs))) throw new Error('iokasse did not start again with the bench file');
 }
 
 async function main() {
@@ -152,7 +166,7 @@ async function main() {
       if (step.press) {
         // Typed at the pace the program takes the keys, as the headless run types them.
         await until(page, "Module.ccall('labkitKeyBufferFull', 'number', [], []) === 0", idleLimitMs);
-        await press(page, step.press);
+        if (!keyBar || !(await pressOnBar(page, step.press))) await press(page, step.press);
       }
       else if (step.waitMs) await sleep(step.waitMs);
       else if (step.idle) {
@@ -167,6 +181,11 @@ async function main() {
     }
     failures += await compareTones(page, join(expectedDir, 'sound.log'));
     if (keptFiles.length > 0) failures += await compareKeptFiles(page, filesDir, keptFiles);
+    if (keyBar) {
+      const problems = await checkPrintScreen(page);
+      for (const problem of problems) console.log(problem);
+      failures += problems.length;
+    }
   } finally {
     browser.close();
   }
