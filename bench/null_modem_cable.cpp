@@ -61,11 +61,6 @@ std::uint32_t packFormat(const ports::SerialFormat& f) {
          static_cast<std::uint32_t>(f.stopBits - 1) << 22 | static_cast<std::uint32_t>(f.parity) << 23;
 }
 
-std::chrono::nanoseconds characterTime(const ports::SerialFormat& f) {
-  int bits = 1 + f.dataBits + (f.parity == ports::Parity::None ? 0 : 1) + f.stopBits;
-  return std::chrono::nanoseconds(1'000'000'000LL * bits / std::max(f.baud, 1));
-}
-
 class NullModemEnd final : public ports::SerialLine {
  public:
   NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed, std::string name, EndRefused refused)
@@ -108,14 +103,26 @@ class NullModemEnd final : public ports::SerialLine {
 
   Clock::time_point send(std::uint8_t byte) override { return push(byte, false); }
 
+  bool pacesCharacters() const override { return timed_; }
+
+  // A timed character is the receiver's once it has arrived and a character time has gone by, in
+  // the receiver's own time, since it took the last: a receiver that the host ran late takes those
+  // that waited meanwhile at the line's speed from the moment it looks again, and loses none.
   std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
-    if (!hold_.stillMine()) return std::nullopt;
+    if (!hold_.stillMine() || receiverFull) return std::nullopt;
     CharQueue& q = mine().incoming;
     std::uint32_t tail = q.tail.load(std::memory_order_relaxed);
     if (tail == q.head.load(std::memory_order_acquire)) return std::nullopt;
     WireChar& c = q.chars[tail % queueSize];
     std::int64_t arrives = c.arrives.load(std::memory_order_relaxed);
-    if (arrives == 0 ? receiverFull : arrives > nowNs()) return std::nullopt;
+    std::int64_t now = nowNs();
+    if (arrives != 0) {
+      std::int64_t due = std::max(arrives, nextTake_.load());
+      if (due > now) return std::nullopt;
+      // A look up to a character time late keeps the line's schedule; a later one starts it afresh.
+      std::int64_t charNs = ports::characterTime(format_).count();
+      nextTake_.store((now - due <= charNs ? due : now) + charNs);
+    }
     ports::ReceivedByte got{c.value, {}};
     got.errors.breakReceived = c.isBreak;
     got.errors.framing = c.isBreak || c.format != packedFormat_;
@@ -195,7 +202,7 @@ class NullModemEnd final : public ports::SerialLine {
     EndState& me = mine();
     std::int64_t leaves = nowNs();
     if (timed_) {
-      leaves = std::max(leaves, me.wireFree.load()) + characterTime(format_).count();
+      leaves = std::max(leaves, me.wireFree.load()) + ports::characterTime(format_).count();
       me.wireFree.store(leaves);
       // The UART holds two characters at most: the one in its shift register and the one waiting.
       earlierSent_.store(lastSent_.load());
@@ -229,6 +236,7 @@ class NullModemEnd final : public ports::SerialLine {
     std::uint32_t tail = q.tail.load(std::memory_order_acquire);
     if (tail != q.head.load(std::memory_order_acquire)) {
       std::int64_t arrives = q.chars[tail % queueSize].arrives.load(std::memory_order_relaxed);
+      if (arrives != 0) arrives = std::max(arrives, nextTake_.load());
       if (arrives > now) due = std::min(due, arrives);
     }
     for (std::int64_t sent : {earlierSent_.load(), lastSent_.load()})
@@ -258,6 +266,7 @@ class NullModemEnd final : public ports::SerialLine {
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenChanges_ = 0;  // of the far end's changes, those taken so far
   std::uint32_t takenLines_ = 0;   // the far end's outputs as the last change taken left them
+  std::atomic<std::int64_t> nextTake_{0};  // the earliest the receiver takes its next timed character
   std::atomic<std::int64_t> earlierSent_{0};
   std::atomic<std::int64_t> lastSent_{0};
   std::atomic<bool> stopping_{false};

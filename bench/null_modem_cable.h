@@ -9,8 +9,9 @@
 
 namespace bench {
 
-// timed: characters take their time on the wire (10 bits at 1200 baud: 8.3 ms), and the
-// receiver overruns when it does not keep up; untimed, they arrive as fast as they are taken.
+// timed: characters take their time on the wire (10 bits at 1200 baud: 8.3 ms) and reach the
+// receiver at that pace in its own time, so that a receiver the host runs late loses none; it
+// overruns when its program does not read in time. Untimed, they arrive as fast as they are taken.
 // refused is told if the end is lost before it is taken (bench/cable_end.h).
 ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, bool timed,
                                                       EndRefused refused = [](const std::string&) {});

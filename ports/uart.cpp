@@ -46,6 +46,7 @@ std::uint8_t Uart::read(int offset) {
       service();
       std::uint8_t value = receiveBuffer_;
       dataReady_ = false;
+      seenAt_.reset();
       service();
       return value;
     }
@@ -54,6 +55,7 @@ std::uint8_t Uart::read(int offset) {
     case uartReg::interruptId: {
       service();
       std::uint8_t id = pendingInterrupt();
+      if (id == iir::receivedData || id == iir::lineStatus) noteSeen();
       // Reading the identification is what acknowledges a transmitter-empty interrupt.
       if (id == iir::transmitterEmpty) transmitterEmptyPending_ = false;
       updateIrq();
@@ -66,6 +68,7 @@ std::uint8_t Uart::read(int offset) {
     case uartReg::lineStatus: {
       service();
       std::uint8_t status = lineStatus();
+      noteSeen();
       lineErrors_ = 0;
       updateIrq();
       return status;
@@ -141,6 +144,7 @@ void Uart::service() {
 void Uart::discardReceived() {
   line_->discardReceived();
   dataReady_ = false;
+  seenAt_.reset();
   lineErrors_ = 0;
   updateIrq();
 }
@@ -151,6 +155,7 @@ void Uart::writeData(std::uint8_t value) {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = value;
     dataReady_ = true;
+    seenAt_.reset();
     transmitterEmptyPending_ = true;
     updateIrq();
     return;
@@ -166,12 +171,24 @@ void Uart::writeData(std::uint8_t value) {
 
 void Uart::takeReceived() {
   if (modemControl_ & mcr::loop) return;
-  while (auto byte = line_->receive(dataReady_)) {
+  while (auto byte = line_->receive(dataReady_ && !readTooLate())) {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = byte->value & static_cast<std::uint8_t>((1u << dataBitsOf(lineControl_)) - 1);
     dataReady_ = true;
+    seenAt_.reset();
     lineErrors_ |= errorBits(byte->errors);
   }
+}
+
+void Uart::noteSeen() {
+  if (dataReady_ && !seenAt_) seenAt_ = Clock::now();
+}
+
+// The program saw the character and did not read it within a character time of its own. Time the
+// host did not run it before it looked does not count: a late program loses nothing.
+bool Uart::readTooLate() const {
+  return line_->pacesCharacters() && seenAt_ &&
+         Clock::now() - *seenAt_ >= characterTime(formatOf(lineControl_, divisor_));
 }
 
 void Uart::takeInputs() {

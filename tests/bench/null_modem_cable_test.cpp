@@ -338,7 +338,7 @@ TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
   }
 }
 
-TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
+TEST_F(NullModemCable, ProgramThatSeesACharacterAndDoesNotReadItInTimeOverruns) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
@@ -346,9 +346,53 @@ TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
   setFormat(com2, 1, 0x03);
   readPort(com2 + uartReg::lineStatus);
   for (char c : std::string("abc")) writePort(com1, static_cast<std::uint8_t>(c));
+  ASSERT_TRUE(eventually([] { return readPort(com2 + uartReg::lineStatus) & lsr::dataReady; }));
   std::this_thread::sleep_for(5ms);
   EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
-  EXPECT_EQ(readPort(com2), 'c');
+  EXPECT_EQ(readPort(com2), 'b');
+  EXPECT_EQ(receiveText(com2, 1), "c");
+}
+
+constexpr int streamLength = 1000;
+std::atomic<int> streamReceived{0};
+std::atomic<bool> streamFaulty{false};
+
+std::uint8_t streamChar(int n) { return static_cast<std::uint8_t>('!' + n % 90); }
+
+void streamRoutine() {
+  while (readPort(com1 + uartReg::lineStatus) & lsr::dataReady) {
+    if (readPort(com1 + uartReg::lineStatus) & lsr::overrun) streamFaulty = true;
+    int n = streamReceived.load();
+    if (readPort(com1) != streamChar(n)) streamFaulty = true;
+    streamReceived.store(n + 1);
+  }
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, ReceiverThatTheHostStopsLosesNoCharacter) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pid_t receiver = startChild([] {
+    setFormat(com1, 1, 0x03);
+    disableInterrupts();
+    setInterruptVector(0x0C, streamRoutine);
+    writePort(com1 + uartReg::interruptEnable, ier::receivedData);
+    writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr);
+    writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+    enableInterrupts();
+    eventually([] { return streamReceived.load() == streamLength || streamFaulty.load(); }, std::chrono::seconds(30));
+    return streamReceived.load() == streamLength && !streamFaulty.load();
+  });
+  setFormat(com1, 1, 0x03);
+  ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
+  for (int n = 0; n < streamLength; ++n) {
+    // Every hundredth character the receiver is stopped for longer than forty more take on the wire.
+    if (n % 100 == 50) kill(receiver, SIGSTOP);
+    if (n % 100 == 99) kill(receiver, SIGCONT);
+    eventually([] { return readPort(com1 + uartReg::lineStatus) & lsr::holdingEmpty; });
+    writePort(com1, streamChar(n));
+  }
+  kill(receiver, SIGCONT);
+  EXPECT_EQ(exitCodeOf(receiver), 0);
 }
 
 }  // namespace
