@@ -1,11 +1,14 @@
 #include "bench/null_modem_cable.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
+#include "pc/peer_holds.h"
 #include "pc/realtime_priority.h"
 #include "bench/shared_segment.h"
 
@@ -15,10 +18,14 @@ namespace {
 using ports::Clock;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t layoutVersion = 2;
+constexpr std::uint32_t layoutVersion = 3;
 constexpr std::uint32_t queueSize = 4096;
 constexpr std::uint32_t changeSlots = 4096;  // line changes kept for a far end that has not looked yet
 constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
+// The cable's own delay: how far one end's clock may run past a line change of its own that the far
+// end has not looked at yet. A far end that has not looked for holdLimit counts as stopped.
+constexpr std::chrono::nanoseconds lookAhead = 50us;
+constexpr auto holdLimit = 200ms;
 
 constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
 
@@ -43,9 +50,12 @@ struct CharQueue {
 struct EndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> outputs;
-  // Every change of the outputs in order: change k left them as changedTo[k % changeSlots].
+  // Every change of the outputs in order: change k left them as changedTo[k % changeSlots], at
+  // changedAt[k % changeSlots] (steady clock nanoseconds).
   std::atomic<std::uint32_t> changes;
   std::atomic<std::uint32_t> changedTo[changeSlots];
+  std::atomic<std::int64_t> changedAt[changeSlots];
+  std::atomic<std::uint32_t> looked;  // of the far end's changes, those this end's program has had
   std::atomic<std::uint32_t> doorbell;  // rung whenever something this end should look at changes
   std::atomic<std::int64_t> wireFree;   // when this end's last character has left
   CharQueue incoming;
@@ -75,10 +85,13 @@ class NullModemEnd final : public ports::SerialLine {
     me.wireFree.store(0);
     seenChanges_ = peer().changes.load();
     takenLines_ = peer().outputs.load();
+    publishLooked(seenChanges_);
     ring(peer().doorbell);
+    holdId_ = pc::addPeerHold([this](Clock::time_point waitEnd) { holdBehind(waitEnd); });
   }
 
   ~NullModemEnd() override {
+    pc::removePeerHold(holdId_);
     stopping_.store(true);
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
@@ -154,6 +167,7 @@ class NullModemEnd final : public ports::SerialLine {
     EndState& me = mine();
     std::uint32_t k = me.changes.load();
     me.changedTo[k % changeSlots].store(lines);
+    me.changedAt[k % changeSlots].store(nowNs());
     me.changes.store(k + 1);
     me.outputs.store(lines);
   }
@@ -245,6 +259,8 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   // The doorbell is read before each look, so that a ring during the look wakes the next wait.
+  // Once the look is over (its interrupt routine has run), the far end's changes made before it
+  // count as had by the program, whether it took them or not.
   void watch() {
     pc::takeRealtimePriority();
     EndState& me = mine();
@@ -254,7 +270,31 @@ class NullModemEnd final : public ports::SerialLine {
       futexWait(me.doorbell, seen, std::chrono::nanoseconds(nextDue(now) - now));
       if (stopping_.load()) break;
       seen = me.doorbell.load(std::memory_order_acquire);
+      std::uint32_t made = peer().changes.load();
       notify_();
+      publishLooked(made);
+    }
+  }
+
+  void publishLooked(std::uint32_t changes) {
+    mine().looked.store(changes);
+    futexWakeAll(mine().looked);
+  }
+
+  // Holds a wait of this end's program that ends at waitEnd while the far end has not had a change
+  // of this end that is more than the look-ahead older, and is alive to have it.
+  void holdBehind(Clock::time_point waitEnd) {
+    EndState& me = mine();
+    EndState& other = peer();
+    std::int64_t end = waitEnd.time_since_epoch().count();
+    std::int64_t giveUp = nowNs() + std::chrono::nanoseconds(holdLimit).count();
+    for (;;) {
+      std::uint32_t looked = other.looked.load();
+      if (looked == me.changes.load()) return;
+      if (end <= me.changedAt[looked % changeSlots].load() + lookAhead.count()) return;
+      std::int64_t now = nowNs();
+      if (now >= giveUp || !holdCheck_.inUse(other.owner.load())) return;
+      futexWait(other.looked, looked, std::chrono::nanoseconds(giveUp - now));
     }
   }
 
@@ -270,6 +310,8 @@ class NullModemEnd final : public ports::SerialLine {
   std::atomic<std::int64_t> earlierSent_{0};
   std::atomic<std::int64_t> lastSent_{0};
   std::atomic<bool> stopping_{false};
+  OwnerCheck holdCheck_;  // the program's thread's own, outside the bus
+  int holdId_ = 0;
   std::function<void()> notify_;
   std::thread watcher_;
 };
@@ -291,6 +333,19 @@ std::string nullModemCableRefusal(const std::string& name) {
   if (!opened.segment) return opened.error;
   auto& layout = *static_cast<CableLayout*>(opened.segment->base());
   return cableRefusal(name, layout.ends[0].owner.load(), layout.ends[1].owner.load());
+}
+
+std::optional<LastLineChanges> lastLineChanges(const std::string& name) {
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return std::nullopt;
+  auto& layout = *static_cast<CableLayout*>(opened.segment->base());
+  auto lastChange = [](const EndState& end) {
+    return timeAt(end.changedAt[(end.changes.load() - 1) % changeSlots].load());
+  };
+  for (int side = 0; side < 2; ++side)
+    if ((layout.ends[side].owner.load() & ~takenBit) == static_cast<std::uint32_t>(getpid()))
+      return LastLineChanges{lastChange(layout.ends[side]), lastChange(layout.ends[1 - side])};
+  return std::nullopt;
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // The bench null-modem cable: two serial ports in two processes joined through shared memory.
 // DTR goes to the other side's DSR, RTS to CTS, and characters to the other side's receiver.
+#include <optional>
 #include <string>
 
 #include "bench/cable_end.h"
@@ -18,5 +19,13 @@ ports::OpenResult<ports::SerialLine> openNullModemEnd(const std::string& name, b
 
 // Empty when the cable has an end for this program; else why not.
 std::string nullModemCableRefusal(const std::string& name);
+
+// When the last line change of each end of the cable was made, this process's end first: an
+// answer's time measured on the cable's own record. Empty when this process has no end of it.
+struct LastLineChanges {
+  ports::Clock::time_point own;
+  ports::Clock::time_point far;
+};
+std::optional<LastLineChanges> lastLineChanges(const std::string& name);
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 
 #include "pc/numtext.h"
 #include "pc/outside_changes.h"
+#include "pc/peer_holds.h"
 #include "pc/program.h"
 #include "pc/settings.h"
 
@@ -77,7 +78,9 @@ std::uint32_t nextSeed(Random& r) {
 
 // A delay is no counted pass: the passes after it count afresh.
 void delay(int ms) {
-  waitUntil(SteadyClock::now() + std::chrono::milliseconds(ms), true);
+  SteadyClock::time_point end = SteadyClock::now() + std::chrono::milliseconds(ms);
+  waitUntil(end, true);
+  holdBehindPeers(end);
   schedule().lastEnd = PassTime{};
 }
 
@@ -138,6 +141,7 @@ void busyWait(std::int64_t units) {
   } else if (deadline > now) {
     waitUntil(deadline, deadline - now >= servicedWait);
   }
+  holdBehindPeers(deadline);
   s.lastEnd = deadline;
   s.activityAtEnd = activityCount();
   s.outsideAtEnd = outsideChanges();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cable_fixture.h"
+#include "pc/clock.h"
 #include "ports/interrupt_controller.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
@@ -269,6 +270,41 @@ TEST_F(NullModemCable, PortOnACableTakenByTwoOthersIsAbsentFromTheStart) {
   EXPECT_TRUE(told == toldOf(holders[0], holders[1]) || told == toldOf(holders[1], holders[0])) << told;
   close(ready[0]);
   close(ready[1]);
+}
+
+std::atomic<int> dsrPulsesAnswered{0};
+
+// Answers DSR with CTS at once, as a controller answers a plant's pulse.
+void answeringRoutine() {
+  bool dsrOn = readPort(com1 + uartReg::modemStatus) & msr::dsr;
+  writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr | (dsrOn ? mcr::rts : 0));
+  if (!dsrOn) dsrPulsesAnswered.fetch_add(1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, WaitAfterALineChangeLastsUntilTheFarEndHasLookedAtIt) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pid_t answerer = startChild([] {
+    installOnCom1(answeringRoutine, mcr::out2 | mcr::dtr);
+    enableInterrupts();
+    return eventually([] { return dsrPulsesAnswered.load() > 0; }, std::chrono::seconds(10));
+  });
+  ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
+  kill(answerer, SIGSTOP);
+  auto start = std::chrono::steady_clock::now();
+  std::thread resume([answerer] {
+    std::this_thread::sleep_for(50ms);
+    kill(answerer, SIGCONT);
+  });
+  writePort(com1 + uartReg::modemControl, mcr::dtr);
+  pc::busyWait(50);
+  auto waited = std::chrono::steady_clock::now() - start;
+  bool answered = readPort(com1 + uartReg::modemStatus) & msr::cts;
+  resume.join();
+  EXPECT_TRUE(answered) << "the far end's answer is there when the wait ends";
+  EXPECT_GE(waited, 50ms) << "a wait of 0.5 ms held while the far end was stopped";
+  writePort(com1 + uartReg::modemControl, 0);
+  EXPECT_EQ(exitCodeOf(answerer), 0);
 }
 
 TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
