@@ -46,13 +46,14 @@ std::uint8_t Uart::read(int offset) {
       service();
       std::uint8_t value = receiveBuffer_;
       dataReady_ = false;
-      seenAt_.reset();
+      forgetSeen();
       service();
       return value;
     }
     case uartReg::interruptEnable:
       return dlab ? static_cast<std::uint8_t>(divisor_ >> 8) : interruptEnable_;
     case uartReg::interruptId: {
+      noteLook();
       service();
       std::uint8_t id = pendingInterrupt();
       if (id == iir::receivedData || id == iir::lineStatus) noteSeen();
@@ -66,6 +67,7 @@ std::uint8_t Uart::read(int offset) {
     case uartReg::modemControl:
       return modemControl_;
     case uartReg::lineStatus: {
+      noteLook();
       service();
       std::uint8_t status = lineStatus();
       noteSeen();
@@ -144,7 +146,7 @@ void Uart::service() {
 void Uart::discardReceived() {
   line_->discardReceived();
   dataReady_ = false;
-  seenAt_.reset();
+  forgetSeen();
   lineErrors_ = 0;
   updateIrq();
 }
@@ -155,7 +157,7 @@ void Uart::writeData(std::uint8_t value) {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = value;
     dataReady_ = true;
-    seenAt_.reset();
+    forgetSeen();
     transmitterEmptyPending_ = true;
     updateIrq();
     return;
@@ -175,21 +177,29 @@ void Uart::takeReceived() {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = byte->value & static_cast<std::uint8_t>((1u << dataBitsOf(lineControl_)) - 1);
     dataReady_ = true;
-    seenAt_.reset();
+    forgetSeen();
     lineErrors_ |= errorBits(byte->errors);
   }
+}
+
+void Uart::forgetSeen() {
+  seenAt_.reset();
+  lateLooks_ = 0;
 }
 
 void Uart::noteSeen() {
   if (dataReady_ && !seenAt_) seenAt_ = Clock::now();
 }
 
-// The program saw the character and did not read it within a character time of its own. Time the
-// host did not run it before it looked does not count: a late program loses nothing.
-bool Uart::readTooLate() const {
-  return line_->pacesCharacters() && seenAt_ &&
-         Clock::now() - *seenAt_ >= characterTime(formatOf(lineControl_, divisor_));
+void Uart::noteLook() {
+  if (dataReady_ && seenAt_ && Clock::now() - *seenAt_ >= characterTime(formatOf(lineControl_, divisor_)))
+    ++lateLooks_;
 }
+
+// The program saw the character, and a character time or more later it looked at the status twice
+// and still had not read it. One late look may be the host's doing (it did not run the program
+// between two of its instructions), so it takes a second: a program the host runs late loses nothing.
+bool Uart::readTooLate() const { return line_->pacesCharacters() && lateLooks_ >= 2; }
 
 void Uart::takeInputs() {
   bool loopback = modemControl_ & mcr::loop;

@@ -291,6 +291,9 @@ TEST_F(NullModemCable, WaitAfterALineChangeLastsUntilTheFarEndHasLookedAtIt) {
   });
   ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
   kill(answerer, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(waitpid(answerer, &status, WUNTRACED), answerer);
+  ASSERT_TRUE(WIFSTOPPED(status));
   auto start = std::chrono::steady_clock::now();
   std::thread resume([answerer] {
     std::this_thread::sleep_for(50ms);
@@ -384,6 +387,7 @@ TEST_F(NullModemCable, ProgramThatSeesACharacterAndDoesNotReadItInTimeOverruns) 
   for (char c : std::string("abc")) writePort(com1, static_cast<std::uint8_t>(c));
   ASSERT_TRUE(eventually([] { return readPort(com2 + uartReg::lineStatus) & lsr::dataReady; }));
   std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::dataReady);
   EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
   EXPECT_EQ(readPort(com2), 'b');
   EXPECT_EQ(receiveText(com2, 1), "c");

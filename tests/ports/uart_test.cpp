@@ -121,7 +121,7 @@ TEST_F(UartFixture, LineErrorsShowOnceAndOutrankReceivedData) {
   EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
-TEST_F(UartFixture, PacedCharacterWaitsUntilTheProgramHasHadACharacterTimeToReadTheOneBefore) {
+TEST_F(UartFixture, PacedCharacterWaitsUntilTheProgramHasLetACharacterTimeGoByWithoutReadingTheOneBefore) {
   wire.paced = true;
   receive('1');
   receive('2');
@@ -132,8 +132,8 @@ TEST_F(UartFixture, PacedCharacterWaitsUntilTheProgramHasHadACharacterTimeToRead
   uart.write(uartReg::interruptEnable, ier::receivedData);
   EXPECT_EQ(uart.read(uartReg::interruptId), iir::receivedData);
   std::this_thread::sleep_for(characterTime(wire.format) + std::chrono::milliseconds(1));
-  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::overrun, 0) << "'2' is still the one waiting";
   receive('3');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::overrun, 0) << "one late look may be the host's doing";
   EXPECT_EQ(uart.read(uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
   EXPECT_EQ(uart.read(uartReg::data), '3');
 }
