@@ -76,7 +76,8 @@ class SerialLine {
   virtual std::optional<ReceivedByte> receive(bool receiverFull) = 0;
   // A line that delivers at its own pace (a timed cable) makes a program that does not read in time
   // lose characters, as on the wire: the UART takes the next even while it holds one once the
-  // program has seen that one and let a character time go by without reading it.
+  // program has seen that one and, a character time or more later, looked at the status twice
+  // without reading it.
   virtual bool pacesCharacters() const { return false; }
   // Throws away every character that has arrived and not been taken: a device's or pseudo-
   // terminal's input, a network server's buffer, the line's own queue. A bench cable's queue is
