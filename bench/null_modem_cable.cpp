@@ -24,7 +24,7 @@ constexpr std::uint32_t changeSlots = 4096;  // line changes kept for a far end 
 constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
 // The cable's own delay: how far one end's clock may run past a line change of its own that the far
 // end has not looked at yet. A far end that has not looked for holdLimit counts as stopped.
-constexpr std::chrono::nanoseconds lookAhead = 50us;
+constexpr std::chrono::nanoseconds lookAhead = 10us;
 constexpr auto holdLimit = 200ms;
 
 constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
