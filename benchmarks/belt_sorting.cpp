@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "belt/plant_run.h"
-#include "bench/null_modem_cable.h"
 #include "belt/port_plant_io.h"
+#include "bench/null_modem_cable.h"
 #include "benchmarks/cpu_hogs.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"

@@ -425,7 +425,7 @@ TEST_F(NullModemCable, ReceiverThatTheHostStopsLosesNoCharacter) {
   setFormat(com1, 1, 0x03);
   ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
   for (int n = 0; n < streamLength; ++n) {
-    // Every hundredth character the receiver is stopped for longer than forty more take on the wire.
+    // Half of every hundred characters go out while the receiver is stopped.
     if (n % 100 == 50) kill(receiver, SIGSTOP);
     if (n % 100 == 99) kill(receiver, SIGCONT);
     eventually([] { return readPort(com1 + uartReg::lineStatus) & lsr::holdingEmpty; });
