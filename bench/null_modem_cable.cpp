@@ -1,11 +1,14 @@
 #include "bench/null_modem_cable.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "bench/cable_end.h"
 #include "bench/futex.h"
+#include "pc/peer_holds.h"
 #include "pc/realtime_priority.h"
 #include "bench/shared_segment.h"
 
@@ -15,10 +18,14 @@ namespace {
 using ports::Clock;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t layoutVersion = 2;
+constexpr std::uint32_t layoutVersion = 3;
 constexpr std::uint32_t queueSize = 4096;
 constexpr std::uint32_t changeSlots = 4096;  // line changes kept for a far end that has not looked yet
 constexpr auto lookAgain = 100ms;  // how soon a vanished partner shows as dropped lines
+// The cable's own delay: how far one end's clock may run past a line change of its own that the far
+// end has not looked at yet. A far end that has not looked for holdLimit counts as stopped.
+constexpr std::chrono::nanoseconds lookAhead = 10us;
+constexpr auto holdLimit = 200ms;
 
 constexpr std::uint32_t dtrBit = 1, rtsBit = 2;
 
@@ -43,9 +50,12 @@ struct CharQueue {
 struct EndState {
   std::atomic<std::uint32_t> owner;
   std::atomic<std::uint32_t> outputs;
-  // Every change of the outputs in order: change k left them as changedTo[k % changeSlots].
+  // Every change of the outputs in order: change k left them as changedTo[k % changeSlots], at
+  // changedAt[k % changeSlots] (steady clock nanoseconds).
   std::atomic<std::uint32_t> changes;
   std::atomic<std::uint32_t> changedTo[changeSlots];
+  std::atomic<std::int64_t> changedAt[changeSlots];
+  std::atomic<std::uint32_t> looked;  // of the far end's changes, those this end's program has had
   std::atomic<std::uint32_t> doorbell;  // rung whenever something this end should look at changes
   std::atomic<std::int64_t> wireFree;   // when this end's last character has left
   CharQueue incoming;
@@ -61,11 +71,6 @@ std::uint32_t packFormat(const ports::SerialFormat& f) {
          static_cast<std::uint32_t>(f.stopBits - 1) << 22 | static_cast<std::uint32_t>(f.parity) << 23;
 }
 
-std::chrono::nanoseconds characterTime(const ports::SerialFormat& f) {
-  int bits = 1 + f.dataBits + (f.parity == ports::Parity::None ? 0 : 1) + f.stopBits;
-  return std::chrono::nanoseconds(1'000'000'000LL * bits / std::max(f.baud, 1));
-}
-
 class NullModemEnd final : public ports::SerialLine {
  public:
   NullModemEnd(std::unique_ptr<SharedSegment> segment, int side, bool timed, std::string name, EndRefused refused)
@@ -74,9 +79,11 @@ class NullModemEnd final : public ports::SerialLine {
         timed_(timed),
         hold_(mine().owner, peer().owner, std::move(name), std::move(refused), [this] { join(); }) {
     join();
+    holdId_ = pc::addPeerHold([this](Clock::time_point waitEnd) { return holdBehind(waitEnd); });
   }
 
   ~NullModemEnd() override {
+    pc::removePeerHold(holdId_);
     stopping_.store(true);
     ring(mine().doorbell);
     if (watcher_.joinable()) watcher_.join();
@@ -101,14 +108,26 @@ class NullModemEnd final : public ports::SerialLine {
 
   Clock::time_point send(std::uint8_t byte) override { return push(byte, false); }
 
+  bool pacesCharacters() const override { return timed_; }
+
+  // A timed character is the receiver's once it has arrived and a character time has gone by, in
+  // the receiver's own time, since it took the last: a receiver that the host ran late takes those
+  // that waited meanwhile at the line's speed from the moment it looks again, and loses none.
   std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
-    if (!hold_.stillMine()) return std::nullopt;
+    if (!hold_.stillMine() || receiverFull) return std::nullopt;
     CharQueue& q = mine().incoming;
     std::uint32_t tail = q.tail.load(std::memory_order_relaxed);
     if (tail == q.head.load(std::memory_order_acquire)) return std::nullopt;
     WireChar& c = q.chars[tail % queueSize];
     std::int64_t arrives = c.arrives.load(std::memory_order_relaxed);
-    if (arrives == 0 ? receiverFull : arrives > nowNs()) return std::nullopt;
+    std::int64_t now = nowNs();
+    if (arrives != 0) {
+      std::int64_t due = std::max(arrives, nextTake_.load());
+      if (due > now) return std::nullopt;
+      // A look up to a character time late keeps the line's schedule; a later one starts it afresh.
+      std::int64_t charNs = ports::characterTime(format_).count();
+      nextTake_.store((now - due <= charNs ? due : now) + charNs);
+    }
     ports::ReceivedByte got{c.value, {}};
     got.errors.breakReceived = c.isBreak;
     got.errors.framing = c.isBreak || c.format != packedFormat_;
@@ -146,6 +165,7 @@ class NullModemEnd final : public ports::SerialLine {
     me.wireFree.store(0);
     seenChanges_ = peer().changes.load();
     takenLines_ = peer().outputs.load();
+    publishLooked(seenChanges_);
     ring(peer().doorbell);
   }
 
@@ -154,6 +174,7 @@ class NullModemEnd final : public ports::SerialLine {
     EndState& me = mine();
     std::uint32_t k = me.changes.load();
     me.changedTo[k % changeSlots].store(lines);
+    me.changedAt[k % changeSlots].store(nowNs());
     me.changes.store(k + 1);
     me.outputs.store(lines);
   }
@@ -210,7 +231,7 @@ class NullModemEnd final : public ports::SerialLine {
     EndState& me = mine();
     std::int64_t leaves = nowNs();
     if (timed_) {
-      leaves = std::max(leaves, me.wireFree.load()) + characterTime(format_).count();
+      leaves = std::max(leaves, me.wireFree.load()) + ports::characterTime(format_).count();
       me.wireFree.store(leaves);
       // The UART holds two characters at most: the one in its shift register and the one waiting.
       earlierSent_.store(lastSent_.load());
@@ -244,6 +265,7 @@ class NullModemEnd final : public ports::SerialLine {
     std::uint32_t tail = q.tail.load(std::memory_order_acquire);
     if (tail != q.head.load(std::memory_order_acquire)) {
       std::int64_t arrives = q.chars[tail % queueSize].arrives.load(std::memory_order_relaxed);
+      if (arrives != 0) arrives = std::max(arrives, nextTake_.load());
       if (arrives > now) due = std::min(due, arrives);
     }
     for (std::int64_t sent : {earlierSent_.load(), lastSent_.load()})
@@ -252,6 +274,8 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   // The doorbell is read before each look, so that a ring during the look wakes the next wait.
+  // Once the look is over (its interrupt routine has run), the far end's changes made before it
+  // count as had by the program, whether it took them or not.
   void watch() {
     pc::takeRealtimePriority();
     EndState& me = mine();
@@ -261,7 +285,31 @@ class NullModemEnd final : public ports::SerialLine {
       futexWait(me.doorbell, seen, std::chrono::nanoseconds(nextDue(now) - now));
       if (stopping_.load()) break;
       seen = me.doorbell.load(std::memory_order_acquire);
+      std::uint32_t made = peer().changes.load();
       notify_();
+      publishLooked(made);
+    }
+  }
+
+  void publishLooked(std::uint32_t changes) {
+    mine().looked.store(changes);
+    futexWakeAll(mine().looked);
+  }
+
+  // Holds a wait of this end's program that ends at waitEnd while the far end has not had a change
+  // of this end that is more than the look-ahead older, and is alive to have it.
+  bool holdBehind(Clock::time_point waitEnd) {
+    EndState& me = mine();
+    EndState& other = peer();
+    std::int64_t end = waitEnd.time_since_epoch().count();
+    std::int64_t giveUp = nowNs() + std::chrono::nanoseconds(holdLimit).count();
+    for (bool held = false;; held = true) {
+      std::uint32_t looked = other.looked.load();
+      if (looked == me.changes.load()) return held;
+      if (end <= me.changedAt[looked % changeSlots].load() + lookAhead.count()) return held;
+      std::int64_t now = nowNs();
+      if (now >= giveUp || !holdCheck_.inUse(other.owner.load())) return held;
+      futexWait(other.looked, looked, std::chrono::nanoseconds(giveUp - now));
     }
   }
 
@@ -274,9 +322,12 @@ class NullModemEnd final : public ports::SerialLine {
   std::uint32_t packedFormat_ = packFormat(ports::SerialFormat{});
   std::uint32_t seenChanges_ = 0;  // of the far end's changes, those taken so far
   std::uint32_t takenLines_ = 0;   // the far end's outputs as the last change taken left them
+  std::atomic<std::int64_t> nextTake_{0};  // the earliest the receiver takes its next timed character
   std::atomic<std::int64_t> earlierSent_{0};
   std::atomic<std::int64_t> lastSent_{0};
   std::atomic<bool> stopping_{false};
+  OwnerCheck holdCheck_;  // the program's thread's own, outside the bus
+  int holdId_ = 0;
   std::function<void()> notify_;
   std::thread watcher_;
 };
@@ -298,6 +349,19 @@ std::string nullModemCableRefusal(const std::string& name) {
   if (!opened.segment) return opened.error;
   auto& layout = *static_cast<CableLayout*>(opened.segment->base());
   return cableRefusal(name, layout.ends[0].owner.load(), layout.ends[1].owner.load());
+}
+
+std::optional<LastLineChanges> lastLineChanges(const std::string& name) {
+  SegmentResult opened = openCableSegment("serial", name, sizeof(CableLayout), layoutVersion);
+  if (!opened.segment) return std::nullopt;
+  auto& layout = *static_cast<CableLayout*>(opened.segment->base());
+  auto lastChange = [](const EndState& end) {
+    return timeAt(end.changedAt[(end.changes.load() - 1) % changeSlots].load());
+  };
+  for (int side = 0; side < 2; ++side)
+    if ((layout.ends[side].owner.load() & ~takenBit) == static_cast<std::uint32_t>(getpid()))
+      return LastLineChanges{lastChange(layout.ends[side]), lastChange(layout.ends[1 - side])};
+  return std::nullopt;
 }
 
 }  // namespace bench

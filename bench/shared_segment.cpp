@@ -71,7 +71,7 @@ FolderResult chooseCableFolder(const std::string& runtimeRoot, const std::string
 // Named anew whenever a cable's layout changes (bench/null_modem_cable.cpp, bench/parallel_link_cable.cpp),
 // so that a cable an older version left behind is neither taken for one of this version's nor in
 // its way.
-constexpr const char* cableFormat = "v3";
+constexpr const char* cableFormat = "v4";
 
 FolderResult cablePath(const std::string& kind, const std::string& cableName) {
   const FolderResult& folder = thisUsersFolder();

@@ -1,6 +1,6 @@
 // The plant in this process against beltctl in another, joined by a bench cable:
-// - beltReaction: from the plant's DTR rising to beltctl's answer on the plant's DSR (counters in
-//   microseconds: median, 99th percentile, worst);
+// - beltReaction: from the plant's DTR rising to beltctl's answer on the plant's DSR, as the cable
+//   recorded the two changes (counters in microseconds: median, 99th percentile, worst);
 // - beltModel/N: the preset of menu key N with power on for a number of packages;
 // - beltDelay/D: a plant held at step delay D;
 // - beltProgram/D: the beltplant program itself, headless, as a user runs it: Model 2 with every
@@ -29,6 +29,7 @@
 
 #include "belt/plant_run.h"
 #include "belt/port_plant_io.h"
+#include "bench/null_modem_cable.h"
 #include "benchmarks/cpu_hogs.h"
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
@@ -102,8 +103,8 @@ class Controller {
     // Named after the build tree, so that a later run takes the same cable again.
     char mark[17];
     std::snprintf(mark, sizeof mark, "%016zx", std::hash<std::string>{}(here().string()));
-    cable_ = std::string("cable:belt-bench-") + mark;
-    const std::string& cable = cable_;
+    cableName_ = std::string("belt-bench-") + mark;
+    std::string cable = "cable:" + cableName_;
     setenv("LABKIT_COM1", cable.c_str(), 1);
     dir_ = std::filesystem::temp_directory_path() / ("belt-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
@@ -130,7 +131,7 @@ class Controller {
 
   bool ready() const { return ready_; }
   const std::filesystem::path& dir() const { return dir_; }
-  const std::string& cable() const { return cable_; }
+  const std::string& cableName() const { return cableName_; }
 
   // Ends beltctl and gives the counts of its last screen, less the package of the ready check.
   ControllerCounts finalCounts() {
@@ -154,7 +155,7 @@ class Controller {
 
   pid_t pid_ = -1;
   bool ready_ = false;
-  std::string cable_;
+  std::string cableName_;
   std::filesystem::path dir_;
 };
 
@@ -166,9 +167,13 @@ void beltReaction(benchmark::State& state) {
   for (auto _ : state) {
     // Each package's answer flips the arm: small lowers it, large lifts it.
     for (bool lower : {true, false}) {
-      auto start = Clock::now();
-      if (!pulse(lower ? small : large, lower)) return state.SkipWithError("no answer within a second");
-      us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      ports::writePort(modemControl, lower ? small : large);
+      bool answered = dsrBecomes(lower);
+      std::optional<bench::LastLineChanges> changes = bench::lastLineChanges(controller.cableName());
+      ports::writePort(modemControl, 0);
+      if (!answered) return state.SkipWithError("no answer within a second");
+      if (!changes) return state.SkipWithError("the cable has no end of this process");
+      us.push_back(std::chrono::duration<double, std::micro>(changes->far - changes->own).count());
     }
   }
   std::sort(us.begin(), us.end());
@@ -252,7 +257,7 @@ void beltProgram(benchmark::State& state) {
   int plant = 0;
   for (auto _ : state) {
     pid_t pid = spawnHeadless("beltplant", {"LABKIT_KEYS=" + (dir / "keys.txt").string(), "LABKIT_DUMP=" + dir.string(),
-                                            "LABKIT_COM1=" + controller.cable(), "LABKIT_COM2=none",
+                                            "LABKIT_COM1=cable:" + controller.cableName(), "LABKIT_COM2=none",
                                             "LABKIT_COM3=none", "LABKIT_COM4=none"});
     if (pid < 0) return state.SkipWithError("beltplant did not start");
     waitpid(pid, nullptr, 0);

@@ -12,6 +12,7 @@
 
 #include "pc/numtext.h"
 #include "pc/outside_changes.h"
+#include "pc/peer_holds.h"
 #include "pc/program.h"
 #include "pc/settings.h"
 
@@ -81,7 +82,9 @@ std::uint32_t nextSeed(Random& r) {
 
 // A delay is no counted pass: the passes after it count afresh.
 void delay(int ms) {
-  waitUntil(SteadyClock::now() + std::chrono::milliseconds(ms), true);
+  SteadyClock::time_point end = SteadyClock::now() + std::chrono::milliseconds(ms);
+  waitUntil(end, true);
+  holdBehindPeers(end);
   schedule().lastReturn = PassTime{};
 }
 
@@ -155,9 +158,10 @@ void busyWait(std::int64_t units) {
   } else if (deadline > now) {
     waitUntil(deadline, deadline - now >= servicedWait);
   }
+  const bool held = holdBehindPeers(deadline);
   s.lastEnd = deadline;
   // A pass that catches up returns as it came; the clock is read again only after a wait.
-  s.lastReturn = deadline > now ? SteadyClock::now() : now;
+  s.lastReturn = deadline > now || held ? SteadyClock::now() : now;
   s.activityAtEnd = activityCount();
   s.outsideAtEnd = outsideChanges();
 }

@@ -20,6 +20,12 @@ struct SerialFormat {
   bool operator==(const SerialFormat&) const = default;
 };
 
+// The time one character takes on the wire: start bit, data, parity and stop bits.
+inline std::chrono::nanoseconds characterTime(const SerialFormat& f) {
+  int bits = 1 + f.dataBits + (f.parity == Parity::None ? 0 : 1) + f.stopBits;
+  return std::chrono::nanoseconds(1'000'000'000LL * bits / (f.baud > 0 ? f.baud : 1));
+}
+
 // Modem control outputs of the UART, as levels on the connector.
 struct ModemOutputs {
   bool dtr = false;
@@ -66,9 +72,13 @@ class SerialLine {
   // Queues one character; gives the time its last stop bit leaves the line (now on an untimed line).
   virtual Clock::time_point send(std::uint8_t byte) = 0;
   // The next character that has arrived by now, if any. receiverFull: the UART still holds one that
-  // the program has not read; a line that delivers at its own pace (a timed cable) gives the next
-  // anyway, and it overruns, as on the wire. Other lines keep it until the UART has room.
+  // the program may read; the line keeps the next until the UART has room.
   virtual std::optional<ReceivedByte> receive(bool receiverFull) = 0;
+  // A line that delivers at its own pace (a timed cable) makes a program that does not read in time
+  // lose characters, as on the wire: the UART takes the next even while it holds one once the
+  // program has seen that one and, a character time or more later, looked at the status twice
+  // without reading it.
+  virtual bool pacesCharacters() const { return false; }
   // Throws away every character that has arrived and not been taken: a device's or pseudo-
   // terminal's input, a network server's buffer, the line's own queue. A bench cable's queue is
   // the wire itself, still on its way, and stays.

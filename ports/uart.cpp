@@ -46,14 +46,17 @@ std::uint8_t Uart::read(int offset) {
       service();
       std::uint8_t value = receiveBuffer_;
       dataReady_ = false;
+      forgetSeen();
       service();
       return value;
     }
     case uartReg::interruptEnable:
       return dlab ? static_cast<std::uint8_t>(divisor_ >> 8) : interruptEnable_;
     case uartReg::interruptId: {
+      noteLook();
       service();
       std::uint8_t id = pendingInterrupt();
+      if (id == iir::receivedData || id == iir::lineStatus) noteSeen();
       // Reading the identification is what acknowledges a transmitter-empty interrupt.
       if (id == iir::transmitterEmpty) transmitterEmptyPending_ = false;
       updateIrq();
@@ -64,8 +67,10 @@ std::uint8_t Uart::read(int offset) {
     case uartReg::modemControl:
       return modemControl_;
     case uartReg::lineStatus: {
+      noteLook();
       service();
       std::uint8_t status = lineStatus();
+      noteSeen();
       lineErrors_ = 0;
       updateIrq();
       return status;
@@ -141,6 +146,7 @@ void Uart::service() {
 void Uart::discardReceived() {
   line_->discardReceived();
   dataReady_ = false;
+  forgetSeen();
   lineErrors_ = 0;
   updateIrq();
 }
@@ -151,6 +157,7 @@ void Uart::writeData(std::uint8_t value) {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = value;
     dataReady_ = true;
+    forgetSeen();
     transmitterEmptyPending_ = true;
     updateIrq();
     return;
@@ -166,13 +173,33 @@ void Uart::writeData(std::uint8_t value) {
 
 void Uart::takeReceived() {
   if (modemControl_ & mcr::loop) return;
-  while (auto byte = line_->receive(dataReady_)) {
+  while (auto byte = line_->receive(dataReady_ && !readTooLate())) {
     if (dataReady_) lineErrors_ |= lsr::overrun;
     receiveBuffer_ = byte->value & static_cast<std::uint8_t>((1u << dataBitsOf(lineControl_)) - 1);
     dataReady_ = true;
+    forgetSeen();
     lineErrors_ |= errorBits(byte->errors);
   }
 }
+
+void Uart::forgetSeen() {
+  seenAt_.reset();
+  lateLooks_ = 0;
+}
+
+void Uart::noteSeen() {
+  if (dataReady_ && !seenAt_) seenAt_ = Clock::now();
+}
+
+void Uart::noteLook() {
+  if (dataReady_ && seenAt_ && Clock::now() - *seenAt_ >= characterTime(formatOf(lineControl_, divisor_)))
+    ++lateLooks_;
+}
+
+// The program saw the character, and a character time or more later it looked at the status twice
+// and still had not read it. One late look may be the host's doing (it did not run the program
+// between two of its instructions), so it takes a second: a program the host runs late loses nothing.
+bool Uart::readTooLate() const { return line_->pacesCharacters() && lateLooks_ >= 2; }
 
 void Uart::takeInputs() {
   bool loopback = modemControl_ & mcr::loop;

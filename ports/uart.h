@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ports/serial_line.h"
 
@@ -63,6 +64,10 @@ class Uart {
 
  private:
   void takeReceived();
+  void forgetSeen();
+  void noteLook();
+  void noteSeen();
+  bool readTooLate() const;
   void takeInputs();
   void updateIrq();
   std::uint8_t pendingInterrupt() const;
@@ -79,6 +84,10 @@ class Uart {
   std::uint16_t divisor_ = 12;
   std::uint8_t receiveBuffer_ = 0;
   bool dataReady_ = false;
+  // When the program first saw the character it holds (line status or interrupt identification),
+  // and how often it has looked at those again a character time or more after that.
+  std::optional<Clock::time_point> seenAt_;
+  int lateLooks_ = 0;
   std::uint8_t lineErrors_ = 0;  // cleared by reading line status
   std::uint8_t modemDeltas_ = 0;
   std::uint8_t modemLevels_ = 0;

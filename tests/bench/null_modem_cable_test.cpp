@@ -13,6 +13,7 @@
 
 #include "cable_fixture.h"
 #include "pc/settings.h"
+#include "pc/clock.h"
 #include "ports/interrupt_controller.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
@@ -355,6 +356,44 @@ TEST_F(NullModemCable, AnEndGivenUpGoesBackToTheProgramThatWaitsOnTheCable) {
   close(answered[1]);
 }
 
+std::atomic<int> dsrPulsesAnswered{0};
+
+// Answers DSR with CTS at once, as a controller answers a plant's pulse.
+void answeringRoutine() {
+  bool dsrOn = readPort(com1 + uartReg::modemStatus) & msr::dsr;
+  writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr | (dsrOn ? mcr::rts : 0));
+  if (!dsrOn) dsrPulsesAnswered.fetch_add(1);
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, WaitAfterALineChangeLastsUntilTheFarEndHasLookedAtIt) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pid_t answerer = startChild([] {
+    installOnCom1(answeringRoutine, mcr::out2 | mcr::dtr);
+    enableInterrupts();
+    return eventually([] { return dsrPulsesAnswered.load() > 0; }, std::chrono::seconds(10));
+  });
+  ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
+  kill(answerer, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(waitpid(answerer, &status, WUNTRACED), answerer);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  auto start = std::chrono::steady_clock::now();
+  std::thread resume([answerer] {
+    std::this_thread::sleep_for(50ms);
+    kill(answerer, SIGCONT);
+  });
+  writePort(com1 + uartReg::modemControl, mcr::dtr);
+  pc::busyWait(50);
+  auto waited = std::chrono::steady_clock::now() - start;
+  bool answered = readPort(com1 + uartReg::modemStatus) & msr::cts;
+  resume.join();
+  EXPECT_TRUE(answered) << "the far end's answer is there when the wait ends";
+  EXPECT_GE(waited, 50ms) << "a wait of 0.5 ms held while the far end was stopped";
+  writePort(com1 + uartReg::modemControl, 0);
+  EXPECT_EQ(exitCodeOf(answerer), 0);
+}
+
 TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
@@ -425,7 +464,7 @@ TEST_F(NullModemCable, DifferentSpeedOrFormatArrivesAsFramingErrors) {
   }
 }
 
-TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
+TEST_F(NullModemCable, ProgramThatSeesACharacterAndDoesNotReadItInTimeOverruns) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
   setenv("LABKIT_COM2", setting.c_str(), 1);
@@ -434,9 +473,54 @@ TEST_F(NullModemCable, ReceiverThatFallsBehindOverruns) {
   setFormat(com2, 1, 0x03);
   readPort(com2 + uartReg::lineStatus);
   for (char c : std::string("abc")) writePort(com1, static_cast<std::uint8_t>(c));
+  ASSERT_TRUE(eventually([] { return readPort(com2 + uartReg::lineStatus) & lsr::dataReady; }));
   std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::dataReady);
   EXPECT_EQ(readPort(com2 + uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
-  EXPECT_EQ(readPort(com2), 'c');
+  EXPECT_EQ(readPort(com2), 'b');
+  EXPECT_EQ(receiveText(com2, 1), "c");
+}
+
+constexpr int streamLength = 1000;
+std::atomic<int> streamReceived{0};
+std::atomic<bool> streamFaulty{false};
+
+std::uint8_t streamChar(int n) { return static_cast<std::uint8_t>('!' + n % 90); }
+
+void streamRoutine() {
+  while (readPort(com1 + uartReg::lineStatus) & lsr::dataReady) {
+    if (readPort(com1 + uartReg::lineStatus) & lsr::overrun) streamFaulty = true;
+    int n = streamReceived.load();
+    if (readPort(com1) != streamChar(n)) streamFaulty = true;
+    streamReceived.store(n + 1);
+  }
+  writePort(pic::masterCommand, pic::nonSpecificEoi);
+}
+
+TEST_F(NullModemCable, ReceiverThatTheHostStopsLosesNoCharacter) {
+  setenv("LABKIT_COM1", ("cable:" + serialCable).c_str(), 1);
+  pid_t receiver = startChild([] {
+    setFormat(com1, 1, 0x03);
+    disableInterrupts();
+    setInterruptVector(0x0C, streamRoutine);
+    writePort(com1 + uartReg::interruptEnable, ier::receivedData);
+    writePort(com1 + uartReg::modemControl, mcr::out2 | mcr::dtr);
+    writePort(pic::masterMask, readPort(pic::masterMask) & ~0x10);
+    enableInterrupts();
+    eventually([] { return streamReceived.load() == streamLength || streamFaulty.load(); }, std::chrono::seconds(30));
+    return streamReceived.load() == streamLength && !streamFaulty.load();
+  });
+  setFormat(com1, 1, 0x03);
+  ASSERT_TRUE(modemStatusHas(com1, msr::dsr));
+  for (int n = 0; n < streamLength; ++n) {
+    // Half of every hundred characters go out while the receiver is stopped.
+    if (n % 100 == 50) kill(receiver, SIGSTOP);
+    if (n % 100 == 99) kill(receiver, SIGCONT);
+    eventually([] { return readPort(com1 + uartReg::lineStatus) & lsr::holdingEmpty; });
+    writePort(com1, streamChar(n));
+  }
+  kill(receiver, SIGCONT);
+  EXPECT_EQ(exitCodeOf(receiver), 0);
 }
 
 }  // namespace

@@ -49,11 +49,12 @@ class FakeSerialLine final : public ports::SerialLine {
   }
   std::optional<ports::ReceivedByte> receive(bool receiverFull) override {
     std::lock_guard lock(wire_.mutex);
-    if (wire_.incoming.empty() || (receiverFull && !wire_.paced)) return std::nullopt;
+    if (wire_.incoming.empty() || receiverFull) return std::nullopt;
     ports::ReceivedByte b = wire_.incoming.front();
     wire_.incoming.pop_front();
     return b;
   }
+  bool pacesCharacters() const override { return wire_.paced; }
   void discardReceived() override {
     std::lock_guard lock(wire_.mutex);
     wire_.incoming.clear();

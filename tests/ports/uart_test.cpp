@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "fake_lines.h"
 
 using namespace ports;
@@ -119,12 +121,21 @@ TEST_F(UartFixture, LineErrorsShowOnceAndOutrankReceivedData) {
   EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::errors, 0);
 }
 
-TEST_F(UartFixture, PacedCharacterOverwritesAnUnreadOne) {
+TEST_F(UartFixture, PacedCharacterWaitsUntilTheProgramHasLetACharacterTimeGoByWithoutReadingTheOneBefore) {
   wire.paced = true;
   receive('1');
   receive('2');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::dataReady)
+      << "a program that has not looked yet loses nothing";
+  EXPECT_EQ(uart.read(uartReg::data), '1');
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::nonePending);
+  uart.write(uartReg::interruptEnable, ier::receivedData);
+  EXPECT_EQ(uart.read(uartReg::interruptId), iir::receivedData);
+  std::this_thread::sleep_for(characterTime(wire.format) + std::chrono::milliseconds(1));
+  receive('3');
+  EXPECT_EQ(uart.read(uartReg::lineStatus) & lsr::overrun, 0) << "one late look may be the host's doing";
   EXPECT_EQ(uart.read(uartReg::lineStatus) & (lsr::overrun | lsr::dataReady), lsr::overrun | lsr::dataReady);
-  EXPECT_EQ(uart.read(uartReg::data), '2');
+  EXPECT_EQ(uart.read(uartReg::data), '3');
 }
 
 TEST_F(UartFixture, UnpacedCharactersWaitForTheReceiverToEmpty) {
