@@ -178,7 +178,7 @@ class LinkCableEnd final : public ports::ParallelLine {
         }
       }
     } else if (seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
-      // The history holds the pins before its oldest change only from the second oldest on.
+      // A replay starts no further back than the history reaches, with the pins before its first change.
       std::uint32_t kept = std::min(latest - seenChanges_, historySize - 1);
       for (std::uint32_t n = latest - kept + 1; n != latest + 1 && !viewNs_; ++n) {
         std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
