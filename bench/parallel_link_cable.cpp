@@ -28,6 +28,11 @@ constexpr std::uint32_t historySize = 64;
 constexpr std::int64_t lookBackNs = 50'000'000;
 // A reader that has not looked for this long was away; a polling loop looks far more often.
 constexpr std::int64_t awayNs = 50'000;
+// How far a late reader's view may stay behind the other side's pins. A reader that the host runs
+// only half the time would otherwise fall further behind at each absence, since its view stands
+// still while it is away, until it lost whole stretches; beyond this it skips the quiet time before
+// the next change, never a change.
+constexpr std::int64_t mostBehindNs = 10'000'000;
 // A late reader sees each change for at least this many reads, however short it was: a poll that
 // finds a phase and then reads its value sees one phase, even where the sender was held up by the
 // host and made its next change at once.
@@ -111,16 +116,15 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint8_t readStatus() override {
     if (!hold_.stillMine()) return statusFromPeerData(0);
     hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())), peerShows());
-    std::int64_t now = nowNs();
     if (!hold_.peerTaken()) {
       // What the other side does before it is taken is not for this end to see later; and a
       // reader that reads on is not away when the other side comes.
       seenChanges_ = peer().changes.load(std::memory_order_acquire);
       viewNs_.reset();
-      lastReadNs_ = now;
+      lastReadNs_ = nowNs();
       return statusFromPeerData(0);
     }
-    return statusFromPeerData(peerPins(now));
+    return statusFromPeerData(peerPins(nowNs()));
   }
 
  private:
@@ -154,20 +158,29 @@ class LinkCableEnd final : public ports::ParallelLine {
   // on by awayNs at most across an absence, and then the live pins again. So a poll that sleeps
   // misses no short phase, and two reads close together in the reader's own run see the same phase,
   // as on a PC that never leaves its loop.
-  std::uint8_t peerPins(std::int64_t now) {
+  // lookedAt is taken before the count and now after it, so that a read the host held up between
+  // the two makes the next one a read after an absence, which misses nothing made meanwhile.
+  std::uint8_t peerPins(std::int64_t lookedAt) {
     LinkEndState& other = peer();
     std::uint32_t latest = other.changes.load(std::memory_order_acquire);
+    std::int64_t now = nowNs();
     auto change = [&other](std::uint32_t n) { return other.history[n % historySize].load(std::memory_order_relaxed); };
-    std::optional<std::int64_t> lastRead = std::exchange(lastReadNs_, now);
+    std::optional<std::int64_t> lastRead = std::exchange(lastReadNs_, lookedAt);
     if (viewNs_ && (latest - seenChanges_ >= historySize || now - *viewNs_ > lookBackNs)) viewNs_.reset();
     if (viewNs_) {
       *viewNs_ += std::min(now - *lastRead, awayNs);
-      if (seenChanges_ != latest && readsOfView_ >= readsOfEachChange && timeOf(change(seenChanges_ + 1)) <= *viewNs_) {
-        ++seenChanges_;
-        readsOfView_ = 0;
+      if (seenChanges_ != latest) {
+        std::int64_t next = timeOf(change(seenChanges_ + 1));
+        *viewNs_ = std::max(*viewNs_, std::min(now - mostBehindNs, next));
+        if (readsOfView_ >= readsOfEachChange && next <= *viewNs_) {
+          ++seenChanges_;
+          readsOfView_ = 0;
+        }
       }
     } else if (seenChanges_ != latest && lastRead && now - *lastRead > awayNs) {
-      for (std::uint32_t n = seenChanges_ + 1; n != latest + 1 && !viewNs_; ++n) {
+      // A replay starts no further back than the history reaches, with the pins before its first change.
+      std::uint32_t kept = std::min(latest - seenChanges_, historySize - 1);
+      for (std::uint32_t n = latest - kept + 1; n != latest + 1 && !viewNs_; ++n) {
         std::int64_t pickUp = std::max(*lastRead, timeOf(change(n)) - awayNs);
         if (now - pickUp > lookBackNs) continue;
         seenChanges_ = n - 1;
@@ -178,11 +191,10 @@ class LinkCableEnd final : public ports::ParallelLine {
     // The last change is read twice too before the live pins, which may have moved on since.
     if (!viewNs_ || (seenChanges_ == latest && readsOfView_ >= readsOfEachChange)) {
       viewNs_.reset();
-      // The pins before the count: pins that show a change come with it counted, so that a read
-      // after an absence never goes back behind what this one saw.
-      auto live = static_cast<std::uint8_t>(other.data.load());
-      seenChanges_ = other.changes.load(std::memory_order_acquire);
-      return live;
+      // The pins of the counted change, not the pins as they stand by now: a change made since the
+      // count was taken is the next read's to see, or to replay if the host held this one up.
+      seenChanges_ = latest;
+      return pinsOf(change(latest));
     }
     ++readsOfView_;
     return pinsOf(change(seenChanges_));

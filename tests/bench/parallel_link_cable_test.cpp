@@ -130,6 +130,35 @@ TEST_F(LinkCable, ChangesLongPastAreNotReplayed) {
   EXPECT_EQ(inputValue(lpt2), 0x02);
 }
 
+// A reader that the host runs a quarter of the time, while the other side changes its pins every
+// half millisecond: it would fall further behind at every absence until it lost changes, but it
+// keeps up and sees each of them, in order.
+TEST_F(LinkCable, ReaderAwayAgainAndAgainSeesEveryChange) {
+  joinLpt1AndLpt2();
+  writePort(lpt2, 0);
+  writePort(lpt1, 0);
+  EXPECT_EQ(inputValue(lpt2), 0);
+  constexpr int changes = 400;
+  std::thread sender([] {
+    for (int i = 1; i <= changes; ++i) {
+      writePort(lpt1, static_cast<std::uint8_t>(i % 31 + 1));
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  std::vector<int> seen, sent;
+  for (int i = 1; i <= changes; ++i) sent.push_back(i % 31 + 1);
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.size() < sent.size() && std::chrono::steady_clock::now() < giveUp) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1); std::chrono::steady_clock::now() < end;) {
+      int input = inputValue(lpt2);
+      if (input != (seen.empty() ? 0 : seen.back())) seen.push_back(input);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  sender.join();
+  EXPECT_EQ(seen, sent);
+}
+
 // The other end, with no program at it or one that has set nothing yet, is a switched-on PC: its
 // data pins are low, so the inputs read 0 and BUSY reads set.
 TEST_F(LinkCable, FreeOtherEndReadsAsASwitchedOnPc) {
