@@ -5,12 +5,13 @@ namespace wiring {
 
 enum class BenchBox {
   None,
-  OnFreeLpt1,  // iokasse: the bench box on LPT1 when nothing else is set there
+  OnFreeLpt1,  // iokasse: the bench box on LPT1 when LPT1 is unset and no port is set to iobox
 };
 
 // Gives the port space the reader of the port and bench settings and the table of line openers,
-// and sets the ports up at the program start, before the presenter takes the screen, so that what
-// cannot be had is told first. With BenchBox::OnFreeLpt1 the bench box is put on LPT1 after that.
+// and sets the ports up at the program start, before the presenter takes the screen: what cannot
+// be had is told first, and a pseudo-terminal's link is there before the first request. With
+// BenchBox::OnFreeLpt1 the bench box is put on LPT1 after that.
 void wireLab(BenchBox box = BenchBox::None);
 
 }  // namespace wiring
