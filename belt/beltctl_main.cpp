@@ -4,6 +4,7 @@
 #include "pc/program.h"
 #include "pc/text.h"
 #include "ports/ports.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -26,4 +27,7 @@ int controllerMain() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, controllerMain); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, controllerMain);
+}

@@ -4,6 +4,7 @@
 #include "belt/port_plant_io.h"
 #include "pc/program.h"
 #include "pc/text.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -39,4 +40,7 @@ int plantMain() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, plantMain); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, plantMain);
+}

@@ -1,6 +1,6 @@
 # The highest sampling interrupt rate that the bench box sustains in real time; its own main.
 add_executable(bench_io_box_interrupts ${CMAKE_CURRENT_LIST_DIR}/io_box_interrupts.cpp)
-target_link_libraries(bench_io_box_interrupts PRIVATE labkit_wired)
+target_link_libraries(bench_io_box_interrupts PRIVATE labkit_wiring)
 # A five-second recording with key presses: samples against the box's periods; its own main.
 add_executable(bench_recording_keys ${CMAKE_CURRENT_LIST_DIR}/recording_keys.cpp)
-target_link_libraries(bench_recording_keys PRIVATE labkit_iokasse labkit_wired)
+target_link_libraries(bench_recording_keys PRIVATE labkit_iokasse labkit_wiring)

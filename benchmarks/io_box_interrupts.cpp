@@ -20,6 +20,7 @@
 #include "bench/io_box_line.h"
 #include "drivers/io_box_sequences.h"
 #include "ports/port_space.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void print(const Run& r) {
 }  // namespace
 
 int main() {
+  wiring::wireLab();
   for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1", "LABKIT_LPT2",
                            "LABKIT_LPT3", "LABKIT_LPT4"})
     setenv(name, "none", 1);

@@ -18,6 +18,7 @@
 #include "iokasse/box_driver.h"
 #include "iokasse/file_recorder.h"
 #include "ports/port_space.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr double ticksPerSecond = 4'000'000.0;
 }  // namespace
 
 int main(int argc, char** argv) {
+  wiring::wireLab();
   bool hogsOn = argc > 1 && std::string(argv[1]) == "hogs";
   for (const char* name : {"LABKIT_COM1", "LABKIT_COM2", "LABKIT_COM3", "LABKIT_COM4", "LABKIT_LPT1",
                            "LABKIT_LPT2", "LABKIT_LPT3", "LABKIT_LPT4"})

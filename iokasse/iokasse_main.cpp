@@ -2,6 +2,7 @@
 #include "iokasse/menu.h"
 #include "iokasse/startup.h"
 #include "pc/program.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -15,6 +16,6 @@ int runIokasse() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::atProgramStart(iokasse::putBoxOnTheBench);
+  wiring::wireLab(wiring::BenchBox::OnFreeLpt1);
   return pc::runProgram(pc::ScreenKind::Graphics, argc, argv, runIokasse);
 }

@@ -9,9 +9,7 @@
 #include "pc/cp865.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
-#include "pc/settings.h"
 #include "pc/text.h"
-#include "wiring/default_io_box.h"
 
 namespace iokasse {
 namespace {
@@ -44,11 +42,6 @@ void reportDetection() {
 }
 
 }  // namespace
-
-void putBoxOnTheBench() {
-  if (std::string problem = wiring::attachDefaultIoBox(); !problem.empty())
-    pc::reportSettingProblem(problem + "; the bench box is left out.");
-}
 
 void startUp(const std::vector<std::string>& arguments) {
   choosePort(arguments);

@@ -1,6 +1,7 @@
 // dmmbar: reads a digital multimeter over a serial port, shows, compares, prints and records readings.
 #include "meter/dmmbar_console.h"
 #include "pc/program.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -12,4 +13,7 @@ int runDmmbar() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, runDmmbar); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, runDmmbar);
+}

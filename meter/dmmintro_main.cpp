@@ -4,8 +4,10 @@
 
 #include "meter/dmmintro_show.h"
 #include "pc/program.h"
+#include "wiring/wire_lab.h"
 
 int main(int argc, char** argv) {
+  wiring::wireLab();
   std::string failure;
   const int code = pc::runProgram(pc::ScreenKind::Graphics, argc, argv, [&] {
     failure = meter::runIntro().message;

@@ -4,6 +4,7 @@
 #include "pc/keyboard.h"
 #include "pc/program.h"
 #include "pc/text.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -32,4 +33,7 @@ int runSimulator() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, runSimulator); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, runSimulator);
+}

@@ -349,10 +349,6 @@ PortSpace& space() {
   return *s;
 }
 
-// A program that uses ports has them set up as it starts: what cannot be had is told before the
-// presenter takes the screen, and a pseudo-terminal's link is there before the first request.
-[[maybe_unused]] const bool portsSetUpAtStart = (pc::atProgramStart(setUpPorts), true);
-
 }  // namespace
 
 std::uint8_t readPort(std::uint16_t address) { return space().read(address); }

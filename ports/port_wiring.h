@@ -1,8 +1,8 @@
 #pragma once
 // What the port space is given from above: every port's setting, read once as the program starts,
-// and a table of what opens the line behind a port for each kind of setting. The wiring unit
-// (wiring/) registers both, so that the port layer knows only the line interfaces and not what
-// lies behind them.
+// and a table of what opens the line behind a port for each kind of setting. A program's
+// composition root (wiring/) gives both, so that the port layer knows only the line interfaces and
+// not what lies behind them.
 #include <array>
 #include <functional>
 #include <string>
@@ -58,7 +58,7 @@ struct PortWiring {
   OpenerTable openers;
 };
 
-// Registered once, before the port space is first used. Without it every port is absent.
+// Given once, before the port space is first used. Without it every port is absent.
 void wirePorts(PortWiring wiring);
 
 }  // namespace ports

@@ -13,6 +13,7 @@
 #include "ports/port_addresses.h"
 #include "ports/ports.h"
 #include "ports/uart.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -102,4 +103,7 @@ int runComwave() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, runComwave); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, runComwave);
+}

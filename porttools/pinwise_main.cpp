@@ -5,6 +5,7 @@
 #include "pc/text.h"
 #include "porttools/pinwise_modes.h"
 #include "porttools/pinwise_screens.h"
+#include "wiring/wire_lab.h"
 
 namespace {
 
@@ -27,4 +28,7 @@ int runPinwise() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::runProgram(pc::ScreenKind::Text, argc, argv, runPinwise); }
+int main(int argc, char** argv) {
+  wiring::wireLab();
+  return pc::runProgram(pc::ScreenKind::Text, argc, argv, runPinwise);
+}
