@@ -50,6 +50,7 @@ struct ProgramState {
   std::uint64_t quietChanges = 0;
   std::array<Cell, textColumns * textRows> quietCells{};
   std::uint64_t quietActivity = 0;
+  QuietCells quietlyChanged;
   std::uint64_t outsideSeen = 0;
   std::string noWindow;  // why the program draws in the terminal, told again at the end
 };
@@ -249,9 +250,16 @@ bool waitingIdle(ProgramState& s, Clock::time_point now) {
 void drawQuietly(const std::function<void()>& draw) {
   ProgramState& s = state();
   bool wasQuiet = !screenChanged(s, video());
+  std::array<Cell, textColumns * textRows> before = video().cells;
   draw();
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (video().cells[i] != before[i]) s.quietlyChanged.set(i);
   if (wasQuiet) screenChanged(s, video());
 }
+
+const QuietCells& quietCells() { return state().quietlyChanged; }
+
+void forgetQuietCells() { state().quietlyChanged.reset(); }
 
 void showNow() {
   ProgramState& s = state();

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of every program: choosing the presenter, the main loop's service point,
 // and one way out that always runs the cleanups (files, ports, vectors, terminal).
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,11 @@ std::uint64_t activityCount();
 // Runs draw, whose screen writes only show that a loop runs (a count of its passes): they are shown,
 // but they do not keep the loop's key polls from sleeping when nothing else happens.
 void drawQuietly(const std::function<void()>& draw);
+// The text cells that drawQuietly changed since the last forgetQuietCells, for a presenter that
+// shows those at a slower pace than other changes.
+using QuietCells = std::bitset<textColumns * textRows>;
+const QuietCells& quietCells();
+void forgetQuietCells();
 // Shows the screen now, whatever the frame interval.
 void showNow();
 

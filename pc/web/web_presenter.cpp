@@ -26,6 +26,7 @@ namespace {
 constexpr int bellHz = 800;
 constexpr int bellMs = 120;
 constexpr int cellHeight = 16;  // the text screen's font is 8x16
+constexpr auto quietPace = std::chrono::milliseconds(250);
 
 // Keys come on the page's thread; a program blocked on the keyboard waits here for them.
 struct KeyArrival {
@@ -73,11 +74,15 @@ std::atomic<bool> presenterClosed{false};
 class WebPresenter final : public Presenter {
  public:
   // The canvas is drawn only when the picture changed; the blinking cursor is the page's own,
-  // over the canvas, so that a waiting program draws nothing.
+  // over the canvas, so that a waiting program draws nothing. Cells that only show that a loop
+  // runs (drawQuietly) are drawn a few times a second, every other change at once.
   void show(const VideoAdapter& v) override {
     showCursor(v);
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastDrawn_ < quietPace && onlyQuietCellsChanged(v)) return;
     Lines lines = changedLines(v);
     if (lines.first == lines.end) return;
+    lastDrawn_ = now;
     if (lines.whole) picture_ = renderScreen(v, width_, height_);
     else renderTextRows(v, picture_, lines.first / cellHeight, lines.end / cellHeight);
     rgba_.resize(picture_.size() * 4);
@@ -107,7 +112,12 @@ class WebPresenter final : public Presenter {
 
   void bell() override { beep(bellHz, bellMs); }
 
-  void close() override { presenterClosed.store(true); }
+  // The last screen stays in the panel whole, quiet changes too.
+  void close() override {
+    lastDrawn_ = {};
+    show(video());
+    presenterClosed.store(true);
+  }
 
  private:
   // The picture's lines that changed (first to end): a write that leaves every text cell as it was
@@ -118,6 +128,14 @@ class WebPresenter final : public Presenter {
     int end = 0;
     bool whole = false;  // the picture is drawn anew, not only these lines
   };
+
+  bool onlyQuietCellsChanged(const VideoAdapter& v) const {
+    if (rgba_.empty() || !shownText_ || isGraphicsMode(v)) return false;
+    const QuietCells& quiet = quietCells();
+    for (std::size_t i = 0; i < v.cells.size(); ++i)
+      if (v.cells[i] != shownCells_[i] && !quiet.test(i)) return false;
+    return true;
+  }
 
   Lines changedLines(const VideoAdapter& v) {
     if (!rgba_.empty() && v.changes == shownChanges_) return {};
@@ -165,6 +183,7 @@ class WebPresenter final : public Presenter {
   int height_ = 0;
   std::vector<std::uint8_t> rgba_;
   std::uint64_t shownChanges_ = 0;
+  std::chrono::steady_clock::time_point lastDrawn_{};
   bool shownText_ = false;
   std::array<Cell, textColumns * textRows> shownCells_{};
   CursorShown cursor_{};

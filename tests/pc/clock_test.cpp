@@ -184,5 +184,25 @@ TEST(IdlePolls, SleepWhenTheScreenStaysTheSameOrOnlyALoopCounterMoves) {
   EXPECT_FALSE(pollsSleep(writeCount)) << "a loop that draws something new each time is busy";
 }
 
+// A presenter shows the cells that only a loop counter changed at a slower pace; a cell written
+// again with what it held, or written loudly, is no such cell.
+TEST(IdlePolls, QuietCellsAreTheOnesThatDrawQuietlyChanged) {
+  setVideoMode(VideoMode::Text80x25);
+  gotoXY(1, 1);
+  write("ab");
+  forgetQuietCells();
+  drawQuietly([] {
+    gotoXY(1, 1);
+    write("aX");
+  });
+  gotoXY(1, 2);
+  write("loud");
+  QuietCells expected;
+  expected.set(1);
+  EXPECT_EQ(quietCells(), expected);
+  forgetQuietCells();
+  EXPECT_TRUE(quietCells().none());
+}
+
 }  // namespace
 }  // namespace pc
