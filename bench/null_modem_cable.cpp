@@ -180,7 +180,9 @@ class NullModemEnd final : public ports::SerialLine {
   }
 
   // Replays up to most of the far end's changes not yet taken: the lines as the last of them left
-  // them, and which lines changed on the way. With none waiting, the lines as last taken.
+  // them, and which lines changed on the way. With none waiting, the lines as last taken. A change
+  // that leaves the lines as taken (the far end telling that it came) is passed over, not counted:
+  // a look that takes one change at a time must not spend itself on it and leave a real one behind.
   // An end not yet taken shows nobody there: lines off.
   ports::ModemInputs takeChanges(std::uint32_t most) {
     if (!hold_.stillMine()) return {};
@@ -205,7 +207,7 @@ class NullModemEnd final : public ports::SerialLine {
       flipped = takenLines_ ^ other.outputs.load();
       takenLines_ = other.outputs.load();
     }
-    for (; seenChanges_ != count && most > 0; ++seenChanges_, --most) {
+    for (; seenChanges_ != count && most > 0; ++seenChanges_) {
       std::uint32_t lines = other.changedTo[seenChanges_ % changeSlots].load();
       if (other.changes.load() - seenChanges_ > changeSlots) {
         // Overwritten before it was read: too far behind to replay, so the lines as they are now.
@@ -215,7 +217,9 @@ class NullModemEnd final : public ports::SerialLine {
         takenLines_ = lines;
         break;
       }
-      flipped |= takenLines_ ^ lines;
+      std::uint32_t changed = takenLines_ ^ lines;
+      if (changed != 0) --most;
+      flipped |= changed;
       takenLines_ = lines;
     }
     ports::ModemInputs in;

@@ -88,8 +88,8 @@ class SerialLine {
   // The lines now, and which of them changed since the last look.
   virtual ModemInputs inputs() = 0;
   // One change at a time, for a modem-status interrupt of its own: the lines as the oldest change
-  // not yet taken left them, with its change flags, or the lines as last taken when none waits. A
-  // line that keeps no record of its changes gives what inputs() gives.
+  // not yet taken that changes a line left them, with its change flags, or the lines as last taken
+  // when none waits. A line that keeps no record of its changes gives what inputs() gives.
   virtual ModemInputs nextInputs() { return inputs(); }
 };
 

@@ -394,6 +394,32 @@ TEST_F(NullModemCable, WaitAfterALineChangeLastsUntilTheFarEndHasLookedAtIt) {
   EXPECT_EQ(exitCodeOf(answerer), 0);
 }
 
+// An end with its lines off, taken because the far end shows DTR, tells the far end so by a change
+// that changes no line; DTR raised right after it is the change a modem-status routine must see.
+TEST_F(NullModemCable, OneChangeAtATimePassesOverAChangeThatChangesNoLine) {
+  auto mine = bench::openNullModemEnd(serialCable, false);
+  ASSERT_TRUE(mine) << mine.error;
+  int ready[2], changed[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(changed), 0);
+  pid_t far = startChild([&] {
+    auto end = bench::openNullModemEnd(serialCable, false);
+    if (!end) return false;
+    end.line->setOutputs({true, false});
+    char c = 'y';
+    if (write(ready[1], &c, 1) != 1 || read(changed[0], &c, 1) != 1) return false;
+    ModemInputs in = end.line->nextInputs();
+    return in.dsr && in.dsrChanged && !in.ctsChanged;
+  });
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_TRUE(mine.line->inputs().dsr);
+  mine.line->setOutputs({true, false});
+  ASSERT_EQ(write(changed[1], &c, 1), 1);
+  EXPECT_EQ(exitCodeOf(far), 0) << "this end's DTR is the first change taken";
+  for (int fd : {ready[0], ready[1], changed[0], changed[1]}) close(fd);
+}
+
 TEST_F(NullModemCable, TimedCharacterTakesItsTimeOnTheWire) {
   std::string setting = "cable:" + serialCable;
   setenv("LABKIT_COM1", setting.c_str(), 1);
