@@ -38,13 +38,17 @@ constexpr std::int64_t mostBehindNs = 10'000'000;
 // host and made its next change at once.
 constexpr int readsOfEachChange = 2;
 
-// One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8.
+// One change of an end's data pins: when (steady clock, ns) in the high bits, the pins in the low 8,
+// of which the unwired bit 7 marks a change that made a rising edge on the other side's ACK. The
+// edge is thus known with the change that made it, never before or after it.
 using PinChange = std::uint64_t;
+constexpr std::uint8_t ackRoseMark = 0x80;
 constexpr PinChange pinChange(std::int64_t timeNs, std::uint8_t pins) {
   return static_cast<PinChange>(timeNs) << 8 | pins;
 }
 constexpr std::int64_t timeOf(PinChange c) { return static_cast<std::int64_t>(c >> 8); }
-constexpr std::uint8_t pinsOf(PinChange c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t pinsOf(PinChange c) { return static_cast<std::uint8_t>(c & wiredData); }
+constexpr bool ackRoseAt(PinChange c) { return (c & ackRoseMark) != 0; }
 
 struct LinkEndState {
   std::atomic<std::uint32_t> owner;
@@ -101,11 +105,14 @@ class LinkCableEnd final : public ports::ParallelLine {
     LinkEndState& me = mine();
     std::uint32_t was = me.data.load();
     bool changed = (pins ^ was) & wiredData;
-    // Counted before the pins show it, so that a reader that sees the new pins has the change too.
-    if (changed) noteChange(me, pins);
-    me.data.store(pins);
+    // Taken before the change is counted, so that the other side, which leaves out what was counted
+    // before it saw the cable taken, never leaves out the change that took it.
     hold_.show(drivesPins(pins), peerShows());
-    if (hold_.taken() && (pins & ackFromData) && !(was & ackFromData)) me.ackRises.fetch_add(1);
+    bool ackRose = hold_.taken() && (pins & ackFromData) && !(was & ackFromData);
+    // Counted before the pins show it, so that a reader that sees the new pins has the change too.
+    if (changed) noteChange(me, pins, ackRose);
+    me.data.store(pins);
+    if (ackRose) me.ackRises.fetch_add(1);
     if (changed) ring(peer().doorbell);
   }
 
@@ -116,12 +123,16 @@ class LinkCableEnd final : public ports::ParallelLine {
   std::uint8_t readStatus() override {
     if (!hold_.stillMine()) return statusFromPeerData(0);
     hold_.show(drivesPins(static_cast<std::uint8_t>(mine().data.load())), peerShows());
+    std::int64_t lookedAt = nowNs();
+    std::uint32_t counted = peer().changes.load(std::memory_order_acquire);
     if (!hold_.peerTaken()) {
       // What the other side does before it is taken is not for this end to see later; and a
-      // reader that reads on is not away when the other side comes.
-      seenChanges_ = peer().changes.load(std::memory_order_acquire);
+      // reader that reads on is not away when the other side comes. The count is taken before
+      // the look at the owner, as the clock is before the count, so that a change that took
+      // the cable while the host held this read up is still to come.
+      seenChanges_ = counted;
       viewNs_.reset();
-      lastReadNs_ = nowNs();
+      lastReadNs_ = lookedAt;
       return statusFromPeerData(0);
     }
     return statusFromPeerData(peerPins(nowNs()));
@@ -145,9 +156,10 @@ class LinkCableEnd final : public ports::ParallelLine {
     ring(peer().doorbell);
   }
 
-  static void noteChange(LinkEndState& end, std::uint8_t pins) {
+  static void noteChange(LinkEndState& end, std::uint8_t pins, bool ackRose = false) {
     std::uint32_t n = end.changes.load(std::memory_order_relaxed) + 1;
-    end.history[n % historySize].store(pinChange(nowNs(), pins & wiredData), std::memory_order_relaxed);
+    auto marked = static_cast<std::uint8_t>((pins & wiredData) | (ackRose ? ackRoseMark : 0));
+    end.history[n % historySize].store(pinChange(nowNs(), marked), std::memory_order_relaxed);
     end.changes.store(n, std::memory_order_release);
   }
 
@@ -200,20 +212,29 @@ class LinkCableEnd final : public ports::ParallelLine {
     return pinsOf(change(seenChanges_));
   }
 
+  // Whether the other side's changes after told up to latest made a rising edge on ACK. Of a run
+  // longer than the history keeps, the count of edges tells.
+  bool ackRoseSince(std::uint32_t told, std::uint32_t latest) {
+    LinkEndState& other = peer();
+    std::uint32_t rises = other.ackRises.load();
+    bool countMoved = std::exchange(seenRises_, rises) != rises;
+    if (latest - told >= historySize) return countMoved;
+    for (std::uint32_t n = told + 1; n != latest + 1; ++n)
+      if (ackRoseAt(other.history[n % historySize].load(std::memory_order_relaxed))) return true;
+    return false;
+  }
+
   void watch() {
     LinkEndState& me = mine();
     while (!stopping_.load()) {
       std::uint32_t seen = me.doorbell.load(std::memory_order_acquire);
-      std::uint32_t rises = peer().ackRises.load();
-      if (rises != seenRises_) {
-        seenRises_ = rises;
-        ack_.edge();
-        continue;
-      }
-      std::uint32_t changes = peer().changes.load();
-      if (statusChanged_ && changes != ringsTold_) {
+      std::uint32_t changes = peer().changes.load(std::memory_order_acquire);
+      if (changes != ringsTold_) {
+        // The edges come first, then the news of the pins that made them.
+        if (ackRoseSince(ringsTold_, changes)) ack_.edge();
         ringsTold_ = changes;
-        statusChanged_();
+        if (statusChanged_) statusChanged_();
+        continue;
       }
       futexWait(me.doorbell, seen, 1s);
     }
