@@ -475,7 +475,10 @@ int rowOfText(const std::string& texts, const std::string& text) {
 TEST(IokasseScreens, RecorderAndPlayerScreensAndAMissingFile) {
   ScreensRun run = runScreens("recorder-screens", recorderScreenKeys, steadyBench());
   ASSERT_EQ(run.result.exitCode, 0) << run.result.errorOutput;
-  expectScreens(run, {"recorder-entry", "recorder", "player-no-file"});
+  expectScreens(run, {"recorder-entry", "player-no-file"});
+  // "Bytes recorded: N" stands while the recorder rests between samples, at whatever count the
+  // recording has reached when the screen is taken.
+  expectSamePictureOutside(run.dump() / "recorder.png", expected / "recorder.png", {{0, 264, 639, 287}});
   for (const char* snap : {"player-no-file.txt", "recorder-no-file.txt"}) {
     int y = rowOfText(run.text(snap), "File Not Found !");
     EXPECT_GE(y, 0) << snap;
