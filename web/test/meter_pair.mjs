@@ -4,25 +4,12 @@
 import { runPageCheck } from './page_check.mjs';
 import { openPair } from './pair_page.mjs';
 import { sleep } from './waiting.mjs';
+import { dmmbarKeys, readingTable } from './dmmbar_readings.mjs';
 
 const [chromium, url] = process.argv.slice(2);
 
 // Output BIOS, COM1, range DC V, request mode.
 const voltarisKeys = 'type 0140\n';
-// Past the title, single readings, run, and two readings asked for.
-const dmmbarKeys = 'idle\ntype x\ntype IS\\r\ntype R\ntype Y\nwait 2500\ntype Y\nwait 2500\n';
-
-// The table of the last five readings: a number and the value shown, every second row from 14.
-function readingTable(text) {
-  const rows = text.split('\n');
-  const table = [];
-  for (let row = 14; row <= 22; row += 2) {
-    const number = rows[row - 1].substr(44, 4);
-    if (number.trim() === '') break;
-    table.push({ number: Number(number), value: rows[row - 1].substr(63, 7) });
-  }
-  return table;
-}
 
 async function check(page) {
   const problems = [];

@@ -6,6 +6,7 @@
 import { runPageCheck } from './page_check.mjs';
 import { panelIn } from './pair_page.mjs';
 import { until } from './waiting.mjs';
+import { dmmbarKeys, readingTable } from './dmmbar_readings.mjs';
 
 const [chromium, url] = process.argv.slice(2);
 const readings = ['-1.2345', ' 0.5021'];
@@ -43,20 +44,6 @@ const standIn = `(() => {
   Object.defineProperty(navigator, 'serial', { value: { getPorts: async () => [port], requestPort: async () => port }, configurable: true });
 })()`;
 
-// Past the title, single readings, run, and two readings asked for, as in the page's meter pair.
-const dmmbarKeys = 'idle\ntype x\ntype IS\\r\ntype R\ntype Y\nwait 2500\ntype Y\nwait 2500\n';
-
-function readingTable(text) {
-  const rows = text.split('\n');
-  const table = [];
-  for (let row = 14; row <= 22; row += 2) {
-    const number = rows[row - 1].substr(44, 4);
-    if (number.trim() === '') break;
-    table.push(rows[row - 1].substr(63, 7));
-  }
-  return table;
-}
-
 async function check(page) {
   const problems = [];
   await page.send('Page.enable', {});
@@ -66,7 +53,7 @@ async function check(page) {
     throw new Error('dmmbar drew no screen with the stand-in port');
   if (!(await until(page, 'window.labkit !== undefined && labkit.frames > 0', 30000))) throw new Error('dmmbar drew no screen');
   await panelIn(page, 'window').type(dmmbarKeys);
-  const table = readingTable(await page.evaluate("Module.ccall('labkitScreenText', 'string', [], [])"));
+  const table = readingTable(await page.evaluate("Module.ccall('labkitScreenText', 'string', [], [])")).map((r) => r.value);
   if (table.join() !== readings.join()) problems.push(`dmmbar lists [${table}], not the meter's [${readings}]`);
   const log = await page.evaluate('labkitSerialLog');
   const requests = log.filter((entry) => entry.byte === 0x44);
